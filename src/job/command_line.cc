@@ -1,0 +1,112 @@
+#include "job/command_line.h"
+
+#include "job/exit.h"
+#include "job/job.h"
+
+namespace tessel {
+namespace {
+
+// A switch is off only when "-" follows its letter: -P, -P1, -P0 are on.
+int16_t switch_value(std::string_view arg) {
+  return (arg.size() > 2 && arg[2] == '-') ? 0 : 1;
+}
+
+int16_t* number_field(Settings& s, char letter) {
+  switch (letter) {
+    case 'B': return &s.biasfont;
+    case 'C': return &s.max_blank_lines;
+    case 'F': return &s.top_blank_lines;
+    case 'L': return &s.lines_per_page;
+    case 'M': return &s.left_margin;
+    case 'R': return &s.right_margin;
+    case 'S': return &s.skip_pages;
+    case 'U': return &s.automargin;
+    case 'W': return &s.column_width;
+    case 'X': return &s.fixpage;
+    case 'Y': return &s.defaults_mode;
+    default: return nullptr;
+  }
+}
+
+int16_t* switch_field(Settings& s, char letter) {
+  switch (letter) {
+    case 'A': return &s.append_files;
+    case 'D': return &s.delimit_pages;
+    case 'H': return &s.thinfont;
+    case 'N': return &s.print_page_numbers;
+    case 'P': return &s.pause_before_page;
+    case 'T': return &s.truncate_lines;
+    case '?': return &s.ask_filenames;
+    default: return nullptr;
+  }
+}
+
+char upper_ascii(char c) {
+  return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+// Applies one option; false when it is not one.
+bool apply_option(Settings& s, std::string_view arg) {
+  if (arg.size() < 2) return false;
+  char letter = upper_ascii(arg[1]);
+  std::string_view rest = arg.substr(2);
+  if (int16_t* field = number_field(s, letter)) {
+    *field = parse_number(rest);
+    if (letter == 'Y' && *field == 2) reset_factory_defaults(s);
+  } else if (int16_t* sw = switch_field(s, letter)) {
+    *sw = switch_value(arg);
+  } else if (letter == 'O' || letter == 'E') {
+    s.odd_even = switch_value(arg) ? (letter == 'O' ? 0 : 1) : 2;
+  } else if (letter == 'Z') {
+    s.output_name = std::string(rest);
+  } else {
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool help_requested(const Job& job, const std::vector<std::string_view>& args) {
+  if (args.empty()) return job.settings.ask_filenames == 0;
+  return args[0] == "?";
+}
+
+void parse_command_line(Job& job, const std::vector<std::string_view>& args) {
+  for (std::string_view arg : args) {
+    if (arg.empty() || arg[0] != '-') {
+      job.file_names.emplace_back(arg);
+      continue;
+    }
+    if (!apply_option(job.settings, arg)) {
+      job.console.write(format("\n%.*s is an invalid option\n",
+                               static_cast<int>(arg.size()), arg.data()));
+      finish_and_exit(job, 1);
+    }
+  }
+}
+
+void validate_settings(Job& job) {
+  Settings& s = job.settings;
+  const char* failure = nullptr;
+  if (s.append_files != 0 && s.automargin > 0) {
+    failure = "append and automargin options are incompatible\n";
+  } else {
+    if (s.fixpage != 0) {
+      s.lines_per_page = wrap16(s.fixpage * 68);
+      s.max_blank_lines = 99;
+    }
+    if (s.lines_per_page > 240)
+      failure = "max lines allowed = 240\n";
+    else if (s.lines_per_page < 50)
+      failure = "minimum lines allowed=50\n";
+    else if (s.column_width < 50 || s.column_width > 90)
+      failure = "minimum column width= 50, maximum= 90";
+  }
+  if (failure) {
+    job.console.write(failure);
+    finish_and_exit(job, 1);
+  }
+}
+
+}  // namespace tessel

@@ -1,0 +1,136 @@
+#include "job/driver.h"
+
+#include "input/input_sequence.h"
+#include "job/command_line.h"
+#include "job/exit.h"
+#include "job/job.h"
+#include "page/compose.h"
+#include "platform/dir_search.h"
+#include "platform/self_path.h"
+#include "printer/font.h"
+#include "printer/printer.h"
+#include "store/defaults.h"
+
+namespace tessel {
+namespace {
+
+constexpr size_t TYPED_LINE_LENGTH = 79;
+
+void choose_console_stream(Job& job) {
+  job.console.use_error_stream(job.settings.output_name == "-");
+}
+
+[[noreturn]] void fail(Job& job, const char* message) {
+  job.console.write(message);
+  finish_and_exit(job, 1);
+}
+
+void open_first_input(Job& job) {
+  if (open_next_input(job) != 0) fail(job, "filename error\n");
+}
+
+// The second pass composes the same pages again from the first file.
+void restart_input(Job& job) {
+  job.page_counter = 0;
+  job.composer.source_line_count = 0;
+  job.composer.pending_delimiter = 0;
+  job.composer.source_page_just_ended = false;
+  job.composer.last_page_full = false;
+  job.input.input_stream.reset();
+  job.file_index = 0;
+  open_first_input(job);
+}
+
+void drive(Job& job, const std::vector<std::string_view>& args) {
+  choose_console_stream(job);
+  if (help_requested(job, args)) print_help(job);
+  parse_command_line(job, args);
+  choose_console_stream(job);
+  locate_program_path(job);
+  if (job.settings.defaults_mode != 0) run_defaults_mode(job);
+  if (job.settings.ask_filenames != 0) read_typed_names(job);
+  job.program_dir_length = directory_prefix_length(job.program_path);
+  validate_settings(job);
+  check_page_geometry(job);
+  format_vmi_command(job);
+  open_font_file(job);
+  if (job.file_names.empty()) fail(job, "no filenames specified\n");
+  job.file_index = 0;
+  open_printer(job);
+  send_printer_setup(job);
+  open_first_input(job);
+  job.row_format_width = job.settings.column_width;
+  for (;;) {
+    run_pass(job);
+    if (job.input.read_failed) fail(job, "filename error\n");
+    int16_t pass = job.settings.odd_even;
+    job.settings.odd_even = wrap16(pass + 1);
+    if (pass != 0) finish_and_exit(job, 0);
+    ask_for_even_pass(job);
+    restart_input(job);
+  }
+}
+
+}  // namespace
+
+void locate_program_path(Job& job) {
+  if (job.program_path.empty()) job.program_path = executable_path();
+}
+
+void read_typed_names(Job& job) {
+  job.console.write("\nEnter path\\filenames to print (separated by spaces).Wildcards OK:\n");
+  std::string line;
+  for (size_t read = 0; read < TYPED_LINE_LENGTH; ++read) {
+    int byte = job.console.read_line_byte();
+    if (byte == -1 || byte == '\n' || byte == 26) break;
+    if (byte != '\r') line += static_cast<char>(byte);
+  }
+  line.resize(line.find('\0') == std::string::npos ? line.size() : line.find('\0'));
+  if (line.empty()) return;
+  size_t start = 0;
+  for (size_t i = 0; i < line.size(); ++i) {
+    if (line[i] == ' ' || line[i] == ',' || line[i] == ';') {
+      job.file_names.push_back(line.substr(start, i - start));
+      start = i + 1;
+    }
+  }
+  job.file_names.push_back(line.substr(start));
+}
+
+void run_pass(Job& job) {
+  for (;;) {
+    int16_t n = job.page_counter;
+    job.page_counter = wrap16(n + 1);
+    if (!(n < job.settings.skip_pages)) break;
+    if (compose_page(job) == 0) break;
+  }
+  while (compose_page(job) != 0) emit_page(job);
+  if (!job.composer.page_is_spare) emit_page(job);
+}
+
+void ask_for_even_pass(Job& job) {
+  if (job.printer.output_stream) job.printer.output_stream->flush();
+  job.console.write("\nYou have just printed the odd# pages. When you are ready to print");
+  job.console.write("\nthe even# pages press Y. If you want to exit TESSEL,instead,press X:\n");
+  for (;;) {
+    int key = job.console.read_key();
+    // With nobody left to answer, stop rather than wait forever.
+    if (key == -1 || key == 'x' || key == 'X') finish_and_exit(job, 0);
+    if (key == 'y' || key == 'Y') return;
+  }
+}
+
+int run_job(Job& job, const std::vector<std::string_view>& args) {
+  try {
+    try {
+      drive(job, args);
+    } catch (const OutputFailure&) {
+      fail(job, "cannot write to printer\n");
+    }
+  } catch (const ExitRequest& request) {
+    return request.code;
+  }
+  return 0;
+}
+
+}  // namespace tessel

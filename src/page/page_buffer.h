@@ -1,0 +1,47 @@
+#ifndef TESSEL_PAGE_PAGE_BUFFER_H
+#define TESSEL_PAGE_PAGE_BUFFER_H
+
+#include <cstdint>
+#include <string>
+
+#include "job/settings.h"
+
+namespace tessel {
+
+constexpr int ROW_BYTES = 100;
+constexpr int MAX_LINES_PER_PAGE = 240;
+constexpr int TAB_WIDTH = 8;
+constexpr int SOURCE_PAGE_LINES = 66;
+constexpr unsigned char ESCAPE_MARK = 254;
+
+// One printed page: rows 0..L-1 are the left column, L..2L-1 the right.
+// Each row is a NUL-terminated text of at most column_width bytes.
+struct PageBuffer {
+  char rows[2 * MAX_LINES_PER_PAGE][ROW_BYTES];
+};
+
+struct ComposerState {
+  PageBuffer page;
+  int16_t current_row = 0;
+  int16_t current_column = 0;
+  int16_t source_line_count = 0;
+  int16_t source_page_number = 0;
+  // The file name and layout the page was begun with, for its footer and
+  // for printing it at the width it was composed with.
+  std::string page_file_name;
+  Layout page_layout{};
+  // A delimiter line that fell past the page's last row, shown at the top
+  // of the next page instead of being lost; 0 when none is due.
+  int16_t pending_delimiter = 0;
+  // A source page has just ended on its 66th line, so a form feed right
+  // after it would only mark an empty source page.
+  bool source_page_just_ended = false;
+  // The previous page was filled to its last row: when the input then ends
+  // at once, the page that follows has no text and is not printed.
+  bool last_page_full = false;
+  bool page_is_spare = false;
+};
+
+}  // namespace tessel
+
+#endif

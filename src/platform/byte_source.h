@@ -1,0 +1,35 @@
+#ifndef TESSEL_PLATFORM_BYTE_SOURCE_H
+#define TESSEL_PLATFORM_BYTE_SOURCE_H
+
+#include <memory>
+#include <string>
+#include <sys/types.h>
+
+namespace tessel {
+
+// A file (or, in tests, a string) read as raw bytes.
+class ByteSource {
+ public:
+  virtual ~ByteSource() = default;
+  // Up to size bytes; 0 at the end; -1 on a read error.
+  virtual ssize_t read(char* data, size_t size) = 0;
+};
+
+// Opens a file for reading raw bytes; nullptr when it cannot be opened.
+std::unique_ptr<ByteSource> open_file_source(const std::string& path);
+
+class MemorySource : public ByteSource {
+ public:
+  explicit MemorySource(std::string bytes, size_t chunk = 1 << 16)
+      : bytes_(std::move(bytes)), chunk_(chunk) {}
+  ssize_t read(char* data, size_t size) override;
+
+ private:
+  std::string bytes_;
+  size_t chunk_;
+  size_t position_ = 0;
+};
+
+}  // namespace tessel
+
+#endif

@@ -1,0 +1,58 @@
+#ifndef TESSEL_PLATFORM_CONSOLE_H
+#define TESSEL_PLATFORM_CONSOLE_H
+
+#include <string>
+#include <string_view>
+
+namespace tessel {
+
+// What the program says to, and hears from, the person running it.
+class Console {
+ public:
+  virtual ~Console() = default;
+  virtual void write(std::string_view text) = 0;
+  // One key press, echoed; -1 when standard input has ended.
+  virtual int read_key() = 0;
+  // One byte of a typed line, not echoed by us; -1 at end of input.
+  virtual int read_line_byte() = 0;
+  // Console text moves to standard error while the PCL stream uses stdout.
+  virtual void use_error_stream(bool on) = 0;
+};
+
+// The real console: standard input, standard output or standard error.
+class TerminalConsole : public Console {
+ public:
+  void write(std::string_view text) override;
+  int read_key() override;
+  int read_line_byte() override;
+  void use_error_stream(bool on) override { out_fd_ = on ? 2 : 1; }
+
+ private:
+  int out_fd_ = 1;
+};
+
+// A console for tests: keys come from a script, text goes to a string.
+class ScriptedConsole : public Console {
+ public:
+  explicit ScriptedConsole(std::string keys = {}) : keys_(std::move(keys)) {}
+  void write(std::string_view text) override { text_ += text; }
+  int read_key() override;
+  int read_line_byte() override;
+  void use_error_stream(bool on) override { error_stream_ = on; }
+
+  const std::string& text() const { return text_; }
+  bool error_stream() const { return error_stream_; }
+
+ private:
+  int next();
+  std::string keys_;
+  size_t next_key_ = 0;
+  std::string text_;
+  bool error_stream_ = false;
+};
+
+std::string format(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
+
+}  // namespace tessel
+
+#endif

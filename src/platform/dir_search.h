@@ -1,0 +1,20 @@
+#ifndef TESSEL_PLATFORM_DIR_SEARCH_H
+#define TESSEL_PLATFORM_DIR_SEARCH_H
+
+#include <string>
+#include <vector>
+
+namespace tessel {
+
+// The ordinary files (regular files, or links to one) that a name matches.
+// A last path component with "*", "?" or "[" is a pattern, matched with the
+// shell's rules; leading dots must be matched explicitly. The names come
+// back without their directory, in byte order.
+std::vector<std::string> find_matching_files(const std::string& pattern);
+
+// Index just past the last "/" of a path; 0 when it has none.
+size_t directory_prefix_length(const std::string& path);
+
+}  // namespace tessel
+
+#endif

@@ -1,0 +1,29 @@
+#include "platform/fd_io.h"
+
+#include <cerrno>
+#include <unistd.h>
+
+namespace tessel {
+
+bool write_all(int fd, const void* data, size_t size) {
+  const char* p = static_cast<const char*>(data);
+  while (size > 0) {
+    ssize_t done = write(fd, p, size);
+    if (done < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    p += done;
+    size -= static_cast<size_t>(done);
+  }
+  return true;
+}
+
+ssize_t read_some(int fd, void* data, size_t size) {
+  for (;;) {
+    ssize_t got = read(fd, data, size);
+    if (got >= 0 || errno != EINTR) return got;
+  }
+}
+
+}  // namespace tessel

@@ -1,0 +1,92 @@
+#include <csignal>
+#include <cerrno>
+#include <termios.h>
+#include <unistd.h>
+
+#include "platform/console.h"
+#include "platform/fd_io.h"
+
+namespace tessel {
+namespace {
+
+// The terminal mode found before a key read, put back by the signal
+// handler if the program is interrupted while the mode is changed.
+struct termios saved_mode;
+volatile sig_atomic_t mode_changed = 0;
+const int kRestoreSignals[] = {SIGINT, SIGQUIT, SIGTERM, SIGHUP, SIGTSTP};
+
+extern "C" void restore_and_reraise(int sig) {
+  if (mode_changed) tcsetattr(0, TCSANOW, &saved_mode);
+  signal(sig, SIG_DFL);
+  raise(sig);
+}
+
+class SingleKeyMode {
+ public:
+  SingleKeyMode() {
+    if (tcgetattr(0, &saved_mode) != 0) return;
+    struct sigaction action = {};
+    action.sa_handler = restore_and_reraise;
+    sigemptyset(&action.sa_mask);
+    for (size_t i = 0; i < std::size(kRestoreSignals); ++i)
+      sigaction(kRestoreSignals[i], &action, &previous_[i]);
+    struct termios raw = saved_mode;
+    raw.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO));
+    raw.c_cc[VMIN] = 1;
+    raw.c_cc[VTIME] = 0;
+    mode_changed = 1;
+    active_ = tcsetattr(0, TCSANOW, &raw) == 0;
+    if (!active_) restore_handlers();
+  }
+  ~SingleKeyMode() {
+    if (!active_) return;
+    tcsetattr(0, TCSANOW, &saved_mode);
+    restore_handlers();
+  }
+  SingleKeyMode(const SingleKeyMode&) = delete;
+  SingleKeyMode& operator=(const SingleKeyMode&) = delete;
+
+ private:
+  void restore_handlers() {
+    mode_changed = 0;
+    for (size_t i = 0; i < std::size(kRestoreSignals); ++i)
+      sigaction(kRestoreSignals[i], &previous_[i], nullptr);
+  }
+  bool active_ = false;
+  struct sigaction previous_[std::size(kRestoreSignals)] = {};
+};
+
+int read_stdin_byte() {
+  unsigned char byte;
+  for (;;) {
+    ssize_t got = read(0, &byte, 1);
+    if (got == 1) return byte;
+    if (got < 0 && errno == EINTR) continue;
+    return -1;
+  }
+}
+
+}  // namespace
+
+void TerminalConsole::write(std::string_view text) {
+  write_all(out_fd_, text.data(), text.size());
+}
+
+int TerminalConsole::read_key() {
+  int key;
+  if (isatty(0)) {
+    SingleKeyMode mode;
+    key = read_stdin_byte();
+  } else {
+    key = read_stdin_byte();
+  }
+  if (key >= 0) {
+    char echo = static_cast<char>(key);
+    write_all(out_fd_, &echo, 1);
+  }
+  return key;
+}
+
+int TerminalConsole::read_line_byte() { return read_stdin_byte(); }
+
+}  // namespace tessel

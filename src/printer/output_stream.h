@@ -1,0 +1,52 @@
+#ifndef TESSEL_PRINTER_OUTPUT_STREAM_H
+#define TESSEL_PRINTER_OUTPUT_STREAM_H
+
+#include <memory>
+#include <string_view>
+
+#include "platform/output_device.h"
+
+namespace tessel {
+
+// Thrown when the printer or output file stops taking bytes; the driver
+// turns it into a message and exit code 1.
+struct OutputFailure {};
+
+// The buffered PCL byte stream. Text writes put a CR before every LF, as
+// the printer expects line ends; raw writes pass bytes through untouched.
+class OutputStream {
+ public:
+  explicit OutputStream(std::unique_ptr<OutputDevice> device);
+  OutputStream(const OutputStream&) = delete;
+  OutputStream& operator=(const OutputStream&) = delete;
+
+  void write_text(std::string_view text);
+  void write_raw(std::string_view bytes);
+  void put_raw(char byte) {
+    if (used_ == kBufferSize) flush();
+    buffer_[used_++] = byte;
+  }
+  // Room for at least n raw bytes, written directly by a caller that fills
+  // whole rows; commit() tells how many it used.
+  char* reserve(size_t n);
+  void commit(size_t n) { used_ += n; }
+
+  void flush();
+  // Flushes and ends the device; false on any failure.
+  bool close();
+  // After a failure the stream swallows further bytes quietly, so the exit
+  // path does not fail a second time.
+  bool broken() const { return broken_; }
+
+  static constexpr size_t kBufferSize = 1 << 16;
+
+ private:
+  std::unique_ptr<OutputDevice> device_;
+  std::unique_ptr<char[]> buffer_;
+  size_t used_ = 0;
+  bool broken_ = false;
+};
+
+}  // namespace tessel
+
+#endif
