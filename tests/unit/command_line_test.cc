@@ -1,0 +1,97 @@
+#include <gtest/gtest.h>
+
+#include "job/command_line.h"
+#include "job/driver.h"
+#include "job/exit.h"
+#include "unit/job_fixture.h"
+
+namespace tessel::testing {
+namespace {
+
+TEST(ParseNumber, Rule) {
+  struct Case { const char* text; int16_t value; };
+  const Case cases[] = {
+      {"", 0}, {"96", 96}, {"++96", 96}, {"+96", 96}, {"96xyz", 96}, {" \t+ 96", 96},
+      {"-96", -96}, {"--96", 0}, {"- 96", 0}, {"+-5", -5}, {"65632", 96},
+      {"32768", -32768}, {"4294967297", 1}, {"x12", 0}, {"-", 0},
+  };
+  for (const Case& c : cases) EXPECT_EQ(parse_number(c.text), c.value) << c.text;
+}
+
+Settings parse(std::vector<std::string_view> args, Settings start = {}) {
+  JobFixture f;
+  f.job->settings = start;
+  parse_command_line(*f.job, args);
+  return f.job->settings;
+}
+
+TEST(CommandLine, SwitchesAndOddEven) {
+  EXPECT_EQ(parse({"-P"}).pause_before_page, 1);
+  EXPECT_EQ(parse({"-p0"}).pause_before_page, 1);
+  EXPECT_EQ(parse({"-Px"}).pause_before_page, 1);
+  EXPECT_EQ(parse({"-P", "-P-"}).pause_before_page, 0);
+  EXPECT_EQ(parse({"-p", "-p-x"}).pause_before_page, 0);
+  EXPECT_EQ(parse({"-O"}).odd_even, 0);
+  EXPECT_EQ(parse({"-e"}).odd_even, 1);
+  EXPECT_EQ(parse({"-O", "-o-"}).odd_even, 2);
+  EXPECT_EQ(parse({"-O", "-E"}).odd_even, 1);
+  EXPECT_EQ(parse({"-E", "-O-"}).odd_even, 2);
+  EXPECT_EQ(parse({"-?"}).ask_filenames, 1);
+  EXPECT_EQ(parse({"-H"}).thinfont, 1);
+}
+
+TEST(CommandLine, TextAndFactoryReset) {
+  EXPECT_EQ(parse({"-Zout.pcl"}).output_name, "out.pcl");
+  EXPECT_EQ(parse({"-Z"}).output_name, "");
+  Settings stored;
+  stored.column_width = 60;
+  stored.skip_pages = 3;
+  Settings s = parse({"-L80", "-S2", "-Y2", "-M5"}, stored);
+  EXPECT_EQ(s.lines_per_page, 96);
+  EXPECT_EQ(s.column_width, 80);
+  EXPECT_EQ(s.left_margin, 5);
+  EXPECT_EQ(s.skip_pages, 2);
+  EXPECT_EQ(s.defaults_mode, 2);
+  EXPECT_EQ(parse({"-Y2", "-L80"}).lines_per_page, 80);
+  EXPECT_EQ(parse({"-Y2", "-Y1"}).defaults_mode, 1);
+}
+
+TEST(CommandLine, NamesKeepTheirOrder) {
+  JobFixture f;
+  parse_command_line(*f.job, {"b", "-N", "a", "b", "?"});
+  EXPECT_EQ(f.job->file_names, (std::vector<std::string>{"b", "a", "b", "?"}));
+}
+
+TEST(CommandLine, InvalidOptionEndsTheRun) {
+  JobFixture f;
+  try {
+    parse_command_line(*f.job, {"-N", "-G", "-Q"});
+    FAIL();
+  } catch (const ExitRequest& exit) {
+    EXPECT_EQ(exit.code, 1);
+  }
+  EXPECT_EQ(f.console.text(), "\n-G is an invalid option\n\npress any key to continue");
+}
+
+TEST(TypedNames, Splitting) {
+  struct Case { std::string line; std::vector<std::string> names; };
+  const Case cases[] = {
+      {"a,b;c d\n", {"a", "b", "c", "d"}},
+      {"a  b\n", {"a", "", "b"}},
+      {" a;\n", {"", "a", ""}},
+      {"a\tb\r\n", {"a\tb"}},
+      {std::string("a\0b c\n", 6), {"a"}},
+      {"\n", {}},
+      {"", {}},
+  };
+  for (const Case& c : cases) {
+    ScriptedConsole console(c.line);
+    Job job(console);
+    job.file_names = {};
+    read_typed_names(job);
+    EXPECT_EQ(job.file_names, c.names) << c.line;
+  }
+}
+
+}  // namespace
+}  // namespace tessel::testing

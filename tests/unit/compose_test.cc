@@ -1,0 +1,166 @@
+#include <gtest/gtest.h>
+
+#include "page/compose.h"
+#include "unit/job_fixture.h"
+
+namespace tessel::testing {
+namespace {
+
+using Pages = std::vector<std::vector<std::string>>;
+
+struct Case {
+  const char* what;
+  std::string input;
+  Pages pages;
+  int lines = 3;
+  int width = 10;
+  int truncate = 0;
+  int max_blank = 1;
+};
+
+Pages compose(const Case& c) {
+  JobFixture f;
+  Settings& s = f.job->settings;
+  s.lines_per_page = static_cast<int16_t>(c.lines);
+  s.column_width = static_cast<int16_t>(c.width);
+  s.truncate_lines = static_cast<int16_t>(c.truncate);
+  s.max_blank_lines = static_cast<int16_t>(c.max_blank);
+  f.set_input(c.input);
+  return f.compose_all();
+}
+
+TEST(Compose, RowsFromBytes) {
+  const std::string esc_mark(1, '\xfe');
+  const Case cases[] = {
+      {"empty input", "", {{}}},
+      {"CR LF", "A\r\nB", {{"A", "B"}}},
+      {"CR alone", "A\rB", {{"A", "B"}}},
+      {"LF alone", "A\nB", {{"A", "B"}}},
+      {"CR CR LF", "A\r\r\nB", {{"A", "", "B"}}},
+      {"last byte CR", "A\r", {{"A"}}},
+      {"exact width", "0123456789\nB", {{"0123456789", "B"}}},
+      {"wrap", "0123456789X\nB", {{"0123456789", "X", "B"}}},
+      {"truncate", "0123456789X\nB", {{"0123456789", "B"}}, 3, 10, 1},
+      {"blank at wrap vanishes", "0123456789 X", {{"0123456789", "X"}}},
+      {"tab at 0", "\tX", {{"        X"}}},
+      {"tab at 7", "1234567\tX", {{"1234567 X"}}},
+      {"tab at 8 reaching width", "12345678\tX", {{"12345678  ", "X"}}},
+      {"tab at 8 wide", "12345678\tX", {{"12345678        X"}}, 3, 20},
+      {"tab near width", "123456789012345678901\tX", {{"123456789012345678901   ", "X"}}, 3, 24},
+      {"tab reaching width", "1234567890123456\tX", {{"1234567890123456    ", "X"}}, 3, 20},
+      {"tab at width", "0123456789\tX", {{"0123456789", "X"}}},
+      {"tab ends truncated line", "0123456789XYZ\tabc\n", {{"0123456789", "abc"}}, 3, 10, 1},
+      {"ESC is marked", "A\x1b" "B", {{"A" + esc_mark + "B"}}},
+      {"NUL is stored", std::string("A\0B\n", 4), {{"A"}}},
+      {"blank limit 1", "A\n\n\n\nB\n", {{"A", "", "B"}}},
+      {"blank limit 0", "A\n\nB\n", {{"A", "B"}}, 3, 10, 0, 0},
+      {"two blanks at top", "\n\n\nA", {{"", "", "A"}}},
+      {"blank-only line counts as blank", "A\n  \n \n\nB", {{"A", "  ", "B"}}},
+      {"negative limit keeps all", "A\n\n\n\nB", {{"A", "", "", "", "B"}}, 3, 10, 0, -1},
+      {"left column flows into right", "1\n2\n3\n4\n5\n6\n7\n", {{"1", "2", "3", "4", "5", "6"}, {"7"}}},
+      {"wrap on last left row", "1\n2\n0123456789X\n", {{"1", "2", "0123456789", "X"}}},
+      {"wrap on last row starts next page", "1\n2\n3\n4\n5\n0123456789XY\n",
+       {{"1", "2", "3", "4", "5", "0123456789"}, {"XY"}}},
+      {"form feed ends row", "A\fB\n\fC", {{"A", "B", "", "C"}}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(compose(c), c.pages) << c.what;
+}
+
+TEST(Compose, TextEndingWithThePageMakesNoEmptyPage) {
+  JobFixture f;
+  f.job->settings.lines_per_page = 2;
+  f.set_input("1\n2\n3\n4\n");
+  EXPECT_EQ(f.compose_all(), (Pages{{"1", "2", "3", "4"}, {}}));
+  EXPECT_TRUE(f.job->composer.page_is_spare);
+}
+
+TEST(Compose, AfterTheEndEveryCallGivesAnEmptyPage) {
+  JobFixture f;
+  f.set_input("A\n");
+  EXPECT_EQ(compose_page(*f.job), 0);
+  EXPECT_EQ(compose_page(*f.job), 0);
+  EXPECT_EQ(f.page_rows(), std::vector<std::string>{});
+}
+
+TEST(Compose, LongLineUsesFixedMemory) {
+  JobFixture f;
+  f.job->settings.column_width = 80;
+  f.set_input(std::string(1 << 20, 'x'));
+  Pages pages = f.compose_all();
+  // 1 MiB of one line wraps into 80-character rows, 192 to a page.
+  EXPECT_EQ(pages.size(), (size_t{1} << 20) / (80 * 192) + 1);
+  EXPECT_EQ(pages[0][191], std::string(80, 'x'));
+}
+
+TEST(SourcePages, DelimiterLines) {
+  JobFixture f;
+  Settings& s = f.job->settings;
+  s.delimit_pages = 1;
+  s.lines_per_page = 50;
+  s.column_width = 60;
+  std::string text;
+  for (int i = 1; i <= 70; ++i) text += "line " + std::to_string(i) + "\n";
+  text += "A\fB\n\f";
+  f.set_input(text);
+  Pages pages = f.compose_all();
+  ASSERT_EQ(pages.size(), 1u);
+  const auto& rows = pages[0];
+  std::string dashes(38, '-');
+  EXPECT_EQ(rows[65], "line 66");
+  EXPECT_EQ(rows[66], (dashes + " 1" + dashes).substr(0, 60));
+  EXPECT_EQ(rows[67], "line 67");
+  EXPECT_EQ(rows[71], "A");
+  EXPECT_EQ(rows[72], (dashes + " 2" + dashes).substr(0, 60));
+  EXPECT_EQ(rows[73], "B");
+  EXPECT_EQ(rows[74], (dashes + " 3" + dashes).substr(0, 60));
+}
+
+TEST(SourcePages, FormFeedRightAfterTheSixtySixthLineAddsNoEmptySourcePage) {
+  JobFixture f;
+  Settings& s = f.job->settings;
+  s.delimit_pages = 1;
+  s.lines_per_page = 100;
+  std::string text;
+  for (int i = 1; i <= 66; ++i) text += "x\n";
+  text += "\fnext\n";
+  f.set_input(text);
+  auto rows = f.compose_all()[0];
+  EXPECT_EQ(rows[66].substr(0, 40), std::string(38, '-') + " 1");
+  EXPECT_EQ(rows[67], "next");
+}
+
+TEST(SourcePages, DelimiterPastTheLastRowOpensTheNextPage) {
+  JobFixture f;
+  Settings& s = f.job->settings;
+  s.delimit_pages = 1;
+  s.lines_per_page = 2;
+  f.set_input("1\n2\n3\n4\fafter\n");
+  Pages pages = f.compose_all();
+  ASSERT_EQ(pages.size(), 2u);
+  EXPECT_EQ(pages[0], (std::vector<std::string>{"1", "2", "3", "4"}));
+  EXPECT_EQ(pages[1][0].substr(0, 40), std::string(38, '-') + " 1");
+  EXPECT_EQ(pages[1][1], "after");
+}
+
+TEST(SourcePages, FixpageBlocks) {
+  JobFixture f;
+  Settings& s = f.job->settings;
+  s.fixpage = 2;
+  s.lines_per_page = 136;
+  s.delimit_pages = 1;
+  s.max_blank_lines = 99;
+  std::string text;
+  for (int page = 0; page < 4; ++page) text += "first " + std::to_string(page) + "\nsecond\f";
+  f.set_input(text);
+  auto rows = f.compose_all()[0];
+  std::string mark = std::string(38, '-') + " ";
+  for (int page = 0; page < 4; ++page) {
+    int start = page == 0 ? 0 : 68 * page + 1;
+    EXPECT_EQ(rows[start], "first " + std::to_string(page));
+    EXPECT_EQ(rows[start + 1], "second");
+    EXPECT_EQ(rows[68 * page + 67].substr(0, 40), mark + std::to_string(page + 1));
+  }
+}
+
+}  // namespace
+}  // namespace tessel::testing

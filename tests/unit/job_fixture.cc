@@ -1,0 +1,40 @@
+#include "unit/job_fixture.h"
+
+#include "page/compose.h"
+#include "platform/byte_source.h"
+
+namespace tessel::testing {
+
+JobFixture::JobFixture() : job(std::make_unique<Job>(console)) {
+  auto memory = std::make_unique<MemoryDevice>();
+  device = memory.get();
+  job->printer.output_stream = std::make_unique<OutputStream>(std::move(memory));
+}
+
+void JobFixture::set_input(const std::string& bytes, const std::string& name) {
+  job->input.current_file_name = name;
+  job->input.input_stream.open(std::make_unique<MemorySource>(bytes, 7));
+}
+
+std::vector<std::string> JobFixture::page_rows() const {
+  std::vector<std::string> rows;
+  for (int r = 0; r < 2 * job->settings.lines_per_page; ++r) rows.emplace_back(job->composer.page.rows[r]);
+  while (!rows.empty() && rows.back().empty()) rows.pop_back();
+  return rows;
+}
+
+std::vector<std::vector<std::string>> JobFixture::compose_all() {
+  std::vector<std::vector<std::string>> pages;
+  for (;;) {
+    int more = compose_page(*job);
+    pages.push_back(page_rows());
+    if (!more || pages.size() > 1000) return pages;
+  }
+}
+
+std::string JobFixture::output() {
+  job->printer.output_stream->flush();
+  return device->bytes();
+}
+
+}  // namespace tessel::testing
