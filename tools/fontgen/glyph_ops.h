@@ -1,0 +1,18 @@
+#ifndef TESSEL_TOOLS_FONTGEN_GLYPH_OPS_H
+#define TESSEL_TOOLS_FONTGEN_GLYPH_OPS_H
+
+#include "fontrules/glyph.h"
+
+namespace tessel::softfont {
+
+// The image cut down to its inked rows and columns, offsets kept true; a
+// glyph without ink comes back 0 by 0.
+GlyphImage trim(const GlyphImage& image);
+
+// A character without ink (the blank, the no-break space). PCL wants at
+// least one row and column, so it is one blank dot just above the baseline.
+GlyphImage blank_glyph();
+
+}  // namespace tessel::softfont
+
+#endif

@@ -1,0 +1,43 @@
+#ifndef TESSEL_TOOLS_FONTGEN_RENDERER_H
+#define TESSEL_TOOLS_FONTGEN_RENDERER_H
+
+#include <string>
+
+#include "fontrules/glyph.h"
+
+namespace tessel::softfont {
+
+// How a glyph is scaled and shaped: FreeType pixel sizes (a smaller x size
+// condenses) and how much to thin vertical stems, in 1/64 pixel.
+struct RenderStyle {
+  int x_ppem = 0;
+  int y_ppem = 0;
+  int thinning = 0;
+};
+
+struct RenderedGlyph {
+  GlyphImage image;  // left/top relative to the pen on the baseline
+  int advance = 0;   // hinted advance width in pixels
+};
+
+// One outline font, rendered hinted and one bit deep, the way it will print.
+class FaceRenderer {
+ public:
+  // Throws std::runtime_error when FreeType cannot open the font.
+  explicit FaceRenderer(const std::string& font_path);
+  ~FaceRenderer();
+  FaceRenderer(const FaceRenderer&) = delete;
+  FaceRenderer& operator=(const FaceRenderer&) = delete;
+
+  bool has_glyph(char32_t code_point) const;
+  // Throws std::runtime_error when FreeType fails on the glyph.
+  RenderedGlyph render(char32_t code_point, const RenderStyle& style) const;
+
+ private:
+  struct Handles;
+  Handles* handles_;
+};
+
+}  // namespace tessel::softfont
+
+#endif
