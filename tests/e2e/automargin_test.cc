@@ -1,0 +1,90 @@
+// Automargin: each file measured, its width and margin used for its pages.
+#include <gtest/gtest.h>
+
+#include "e2e/expect.h"
+#include "e2e/sandbox.h"
+
+namespace tessel::testing {
+namespace {
+
+const std::string kSetup = default_setup().substr(0, default_setup().find("\x1b&k"));
+
+// The horizontal set-up for a width and margins; the pitches are 960/m for
+// the column totals m these tests meet.
+std::string hmi(int width, int left, int right = 0) {
+  const std::map<int, std::string> pitch = {{148, "6.4865"}, {156, "6.1538"}, {160, "6.0000"},
+                                            {192, "5.0000"}, {172, "5.5814"}, {166, "5.7831"}};
+  return "\x1b&k" + pitch.at(2 * width + 1 + left + right) + "H\x1b&a" + std::to_string(left) + "L";
+}
+
+PageShape width(int w) {
+  PageShape shape;
+  shape.width = w;
+  return shape;
+}
+
+TEST(Automargin, WidthAndMarginFollowTheText) {
+  struct Case { std::string text; int width, margin; };
+  const Case cases[] = {
+      {std::string(72, 'x') + "\nshort\n", 73, 9},
+      {"    " + std::string(72, 'x') + "\n    y\n", 77, 5},
+      {std::string(40, 'x') + "\n", 69, 9},
+      {std::string(100, 'x') + "\n", 91, 9},
+      {"\tx\n" + std::string(80, 'x') + "\n", 81, 9},
+      {"  ab\n  " + std::string(76, 'x'), 79, 7},  // widest line without a line end
+      {"", 69, 9},
+      {" \t \n\n", 69, 9},
+  };
+  for (const Case& c : cases) {
+    Sandbox box;
+    box.write("a.txt", c.text);
+    box.write("b.txt", "b\n");
+    RunResult r = box.run({"-U9", "-Zout.pcl", "a.txt", "b.txt"});
+    EXPECT_EQ(r.out, "using font: " + box.path("7font.2cl") + "\nprinting a.txt\nmargin=" +
+                         std::to_string(c.margin) + ", column width=" + std::to_string(c.width) +
+                         " printing b.txt\nmargin=9, column width=69 ")
+        << c.text;
+    std::string out = box.read("out.pcl");
+    EXPECT_EQ(out.substr(0, kSetup.size() + hmi(c.width, c.margin).size()), kSetup + hmi(c.width, c.margin))
+        << c.text;
+  }
+}
+
+TEST(Automargin, TwoWidthsPrintWithTheirOwnFormatAndSetup) {
+  Sandbox box;
+  std::string a;
+  for (int i = 0; i < 200; ++i) a += std::string(72, 'a') + "\n";
+  box.write("a.txt", a);
+  box.write("b.txt", std::string(95, 'b') + "\n");
+  RunResult r = box.run({"-U9", "-Zout.pcl", "a.txt", "b.txt"});
+  ASSERT_EQ(r.exit_code, 0);
+  std::map<int, std::string> page1, page2;
+  for (int i = 0; i < 192; ++i) page1[i] = std::string(72, 'a');
+  for (int i = 0; i < 8; ++i) page2[i] = std::string(72, 'a');
+  EXPECT_EQ(box.read("out.pcl"),
+            kSetup + hmi(73, 9) + page_bytes(page1, width(73)) + hmi(91, 9) + hmi(73, 9) +
+                page_bytes(page2, width(73)) + hmi(91, 9) +
+                page_bytes(rows_from({std::string(91, 'b'), "bbbb"}), width(91)) + kReset);
+}
+
+TEST(Automargin, EvenPassMovesTheMarginRight) {
+  Sandbox box;
+  std::string text;
+  for (int i = 0; i < 200; ++i) text += std::string(72, 'z') + "\n";
+  box.write("a.txt", text);
+  RunResult r = box.run({"-U9", "-O", "-Zout.pcl", "a.txt"}, "Y");
+  ASSERT_EQ(r.exit_code, 0);
+  EXPECT_EQ(r.out, "using font: " + box.path("7font.2cl") +
+                       "\nprinting a.txt\nmargin=9, column width=73 "
+                       "\nYou have just printed the odd# pages. When you are ready to print"
+                       "\nthe even# pages press Y. If you want to exit TESSEL,instead,press X:\n"
+                       "Yprinting a.txt\nmargin=0, column width=73 ");
+  std::map<int, std::string> page1, page2;
+  for (int i = 0; i < 192; ++i) page1[i] = std::string(72, 'z');
+  for (int i = 0; i < 8; ++i) page2[i] = std::string(72, 'z');
+  EXPECT_EQ(box.read("out.pcl"), kSetup + hmi(73, 9) + page_bytes(page1, width(73)) + hmi(73, 0, 9) +
+                                     page_bytes(page2, width(73)) + kReset);
+}
+
+}  // namespace
+}  // namespace tessel::testing
