@@ -6,6 +6,7 @@
 #include "job/job.h"
 #include "page/compose.h"
 #include "platform/dir_search.h"
+#include "platform/output_device.h"
 #include "platform/self_path.h"
 #include "printer/font.h"
 #include "printer/printer.h"
@@ -29,8 +30,30 @@ void open_first_input(Job& job) {
   if (open_next_input(job) != 0) fail(job, "filename error\n");
 }
 
+// The odd pages must reach the printer before the user turns the paper
+// over. The spooler prints nothing until its job ends, so its job is ended
+// here and the even pages go out as a job of their own.
+void hand_odd_pages_over(Job& job) {
+  if (!names_print_spooler(job.settings.output_name)) {
+    job.printer.output_stream->flush();
+    return;
+  }
+  bool sent = restore_printer(job) && job.printer.output_stream->close();
+  job.printer.output_stream.reset();
+  if (!sent) fail(job, "cannot write to printer\n");
+}
+
+void start_even_pages(Job& job) {
+  if (job.printer.output_stream) return;
+  reopen_font_file(job);
+  open_printer(job);
+  send_printer_setup(job);
+  job.printer.last_horizontal_setup.reset();
+}
+
 // The second pass composes the same pages again from the first file.
 void restart_input(Job& job) {
+  start_even_pages(job);
   job.page_counter = 0;
   job.composer.source_line_count = 0;
   job.composer.pending_delimiter = 0;
@@ -109,7 +132,7 @@ void run_pass(Job& job) {
 }
 
 void ask_for_even_pass(Job& job) {
-  if (job.printer.output_stream) job.printer.output_stream->flush();
+  hand_odd_pages_over(job);
   job.console.write("\nYou have just printed the odd# pages. When you are ready to print");
   job.console.write("\nthe even# pages press Y. If you want to exit TESSEL,instead,press X:\n");
   for (;;) {

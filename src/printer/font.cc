@@ -45,6 +45,13 @@ void open_font_file(Job& job) {
   job.console.write(format("using font: %s\n", job.printer.font_path.c_str()));
 }
 
+void reopen_font_file(Job& job) {
+  if (!try_open(job, job.printer.font_path)) {
+    job.console.write(format("cannot open font file %s\n", job.printer.font_path.c_str()));
+    finish_and_exit(job, 1);
+  }
+}
+
 void download_font(Job& job) {
   OutputStream& out = *job.printer.output_stream;
   char chunk[1 << 14];

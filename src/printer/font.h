@@ -15,6 +15,8 @@ std::string font_file_name(int lines_per_page, int biasfont, bool thin);
 
 // Picks and opens the font file beside the executable, and says which.
 void open_font_file(Job& job);
+// Opens the font file chosen before again, for a second download.
+void reopen_font_file(Job& job);
 // Sends the font file's bytes to the printer and closes it.
 void download_font(Job& job);
 

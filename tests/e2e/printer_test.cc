@@ -144,6 +144,24 @@ TEST_F(Spooler, PrnPipesTheStreamToLpRaw) {
   EXPECT_EQ(box_.read("spooled.pcl"), default_setup() + page_bytes(rows_from({"A"})) + kReset);
 }
 
+TEST_F(Spooler, EvenPagesGoOutAsASecondJobAfterTheOddOnesPrinted) {
+  install("n=$(ls | grep -c '^job')\ncat > job$n.pcl\n");
+  std::string text;
+  for (int i = 1; i <= 250; ++i) text += std::to_string(i) + "\n";
+  box_.write("a.txt", text);
+  std::map<int, std::string> first, second;
+  for (int i = 0; i < 192; ++i) first[i] = std::to_string(i + 1);
+  for (int i = 192; i < 250; ++i) second[i - 192] = std::to_string(i + 1);
+  RunResult r = box_.run({"-Zprn", "-O", "a.txt"}, "y");
+  EXPECT_EQ(r.exit_code, 0);
+  EXPECT_EQ(box_.read("job0.pcl"), default_setup() + page_bytes(first) + kReset);
+  EXPECT_EQ(box_.read("job1.pcl"), default_setup() + page_bytes(second) + kReset);
+  r = box_.run({"-Zprn", "-O", "a.txt"}, "x");
+  EXPECT_EQ(r.exit_code, 0);
+  EXPECT_EQ(box_.read("job2.pcl"), default_setup() + page_bytes(first) + kReset);
+  EXPECT_FALSE(box_.exists("job3.pcl"));
+}
+
 TEST_F(Spooler, SpoolerThatFailsIsReported) {
   for (std::string script : {"head -c 10 >/dev/null; exit 0\n", "cat >/dev/null; exit 3\n"}) {
     install(script);
