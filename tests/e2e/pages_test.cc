@@ -175,12 +175,20 @@ TEST(Pages, HugeLineNoLineEndAndUnreadableFiles) {
 }
 
 TEST(Pages, FileThatCannotBeOpenedEndsTheJobWithAnError) {
-  if (geteuid() == 0) GTEST_SKIP() << "root can read any file";
   Sandbox box;
   box.write("a", "A\n");
   box.write("secret", "S\n");
   chmod(box.path("secret").c_str(), 0);
-  RunResult r = box.run({"-Zout.pcl", "a", "secret", "a"});
+  // Root reads any file, so the program then runs as an ordinary user.
+  std::vector<std::string> args = {"-Zout.pcl", "a", "secret", "a"};
+  RunResult r;
+  if (geteuid() == 0) {
+    chmod(box.dir().c_str(), 0777);
+    args.insert(args.begin(), {"--reuid=nobody", "--regid=nogroup", "--clear-groups", box.program()});
+    r = box.run_program("/usr/bin/setpriv", args);
+  } else {
+    r = box.run(args);
+  }
   EXPECT_EQ(r.out, "using font: " + box.path("7font.2cl") + "\nprinting a\nprinting secret\nfilename error\n" + kPrompt);
   EXPECT_EQ(r.exit_code, 1);
   EXPECT_EQ(box.read("out.pcl"), default_setup() + page_bytes(rows_from({"A"})) + kReset);
