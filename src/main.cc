@@ -6,12 +6,14 @@
 #include "job/driver.h"
 #include "job/job.h"
 #include "platform/console.h"
+#include "platform/fd_io.h"
 #include "store/defaults.h"
 
 int main(int argc, char** argv) {
   // A printer or pipe that goes away must give an error we can report,
   // not end the run silently.
   signal(SIGPIPE, SIG_IGN);
+  tessel::ensure_standard_descriptors();
   tessel::TerminalConsole console;
   auto job = std::make_unique<tessel::Job>(console);
   job->settings = tessel::stored_settings();

@@ -79,6 +79,8 @@ void parse_command_line(Job& job, const std::vector<std::string_view>& args) {
       continue;
     }
     if (!apply_option(job.settings, arg)) {
+      // A -Z- before the bad option already claimed standard output.
+      job.console.use_error_stream(job.settings.output_name == "-");
       job.console.write(format("\n%.*s is an invalid option\n",
                                static_cast<int>(arg.size()), arg.data()));
       finish_and_exit(job, 1);
@@ -92,13 +94,18 @@ void validate_settings(Job& job) {
   if (s.append_files != 0 && s.automargin > 0) {
     failure = "append and automargin options are incompatible\n";
   } else {
+    // The fixpage product is judged before it is cut to 16 bits: a huge
+    // fixpage must not wrap into the accepted range, where a block of
+    // lines_per_page / fixpage rows would be no rows at all.
+    int lines = s.lines_per_page;
     if (s.fixpage != 0) {
-      s.lines_per_page = wrap16(s.fixpage * 68);
+      lines = s.fixpage * 68;
+      s.lines_per_page = wrap16(lines);
       s.max_blank_lines = 99;
     }
-    if (s.lines_per_page > 240)
+    if (lines > 240)
       failure = "max lines allowed = 240\n";
-    else if (s.lines_per_page < 50)
+    else if (lines < 50)
       failure = "minimum lines allowed=50\n";
     else if (s.column_width < 50 || s.column_width > 90)
       failure = "minimum column width= 50, maximum= 90";

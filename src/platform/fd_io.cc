@@ -1,6 +1,7 @@
 #include "platform/fd_io.h"
 
 #include <cerrno>
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace tessel {
@@ -23,6 +24,17 @@ ssize_t read_some(int fd, void* data, size_t size) {
   for (;;) {
     ssize_t got = read(fd, data, size);
     if (got >= 0 || errno != EINTR) return got;
+  }
+}
+
+void ensure_standard_descriptors() {
+  for (int fd = 0; fd <= 2; ++fd) {
+    if (fcntl(fd, F_GETFD) != -1) continue;
+    int opened = open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY);
+    if (opened >= 0 && opened != fd) {
+      dup2(opened, fd);
+      close(opened);
+    }
   }
 }
 

@@ -11,6 +11,11 @@ bool write_all(int fd, const void* data, size_t size);
 // Reads up to size bytes, retrying interruptions; -1 on error.
 ssize_t read_some(int fd, void* data, size_t size);
 
+// Opens /dev/null on any of descriptors 0, 1 and 2 that is closed, so a
+// file opened later cannot take one of their numbers and receive console
+// text meant for the terminal.
+void ensure_standard_descriptors();
+
 }  // namespace tessel
 
 #endif

@@ -180,6 +180,21 @@ TEST_F(Spooler, MissingSpoolerCannotOpenPrinter) {
   EXPECT_EQ(r.out, "using font: " + box_.path("7font.2cl") + "\ncannot open printer\n" + kPrompt);
 }
 
+TEST(Printer, ClosedStandardOutputNeverMixesConsoleTextIntoTheFile) {
+  Sandbox box;
+  box.write("a.txt", "A\n");
+  RunResult r = box.run_program("/bin/sh", {"-c", "exec >&-; ./tessel -Zout.pcl a.txt"});
+  EXPECT_EQ(r.exit_code, 0);
+  EXPECT_EQ(box.read("out.pcl"), default_setup() + page_bytes(rows_from({"A"})) + kReset);
+}
+
+TEST(Printer, InvalidOptionAfterDashOutputGoesToStandardError) {
+  Sandbox box;
+  RunResult r = box.run({"-Z-", "-G"});
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err, "\n-G is an invalid option\n" + kPrompt);
+}
+
 TEST(Printer, StandardOutputCarriesOnlyPcl) {
   Sandbox box;
   box.write("a.txt", "A\n");
