@@ -1,5 +1,6 @@
 #include <csignal>
 #include <memory>
+#include <new>
 #include <string_view>
 #include <vector>
 
@@ -15,8 +16,15 @@ int main(int argc, char** argv) {
   signal(SIGPIPE, SIG_IGN);
   tessel::ensure_standard_descriptors();
   tessel::TerminalConsole console;
-  auto job = std::make_unique<tessel::Job>(console);
+  std::unique_ptr<tessel::Job> job;
+  std::vector<std::string_view> args;
+  try {
+    job = std::make_unique<tessel::Job>(console);
+    args.assign(argv + (argc > 0 ? 1 : 0), argv + argc);
+  } catch (const std::bad_alloc&) {
+    console.write("not enough memory\n");
+    return 2;
+  }
   job->settings = tessel::stored_settings();
-  std::vector<std::string_view> args(argv + (argc > 0 ? 1 : 0), argv + argc);
   return tessel::run_job(*job, args);
 }
