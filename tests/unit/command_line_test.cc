@@ -73,6 +73,28 @@ TEST(CommandLine, InvalidOptionEndsTheRun) {
   EXPECT_EQ(f.console.text(), "\n-G is an invalid option\n\npress any key to continue");
 }
 
+// A fixpage whose product with 68 wraps at 16 bits into 50..240 would make
+// fixed blocks of no rows; it is refused like any other fixpage beyond 3.
+TEST(Validation, FixpageIsJudgedBeforeWrapping) {
+  struct Case { int16_t fixpage; const char* message; };
+  const Case cases[] = {
+      {-32767, "minimum lines allowed=50\n"},  // 68 after wrapping
+      {-30839, "minimum lines allowed=50\n"},  // 100 after wrapping
+      {4, "max lines allowed = 240\n"},
+      {32767, "max lines allowed = 240\n"},
+  };
+  for (const Case& c : cases) {
+    JobFixture f;
+    f.job->settings.fixpage = c.fixpage;
+    EXPECT_THROW(validate_settings(*f.job), ExitRequest) << c.fixpage;
+    EXPECT_EQ(f.console.text(), std::string(c.message) + "\npress any key to continue") << c.fixpage;
+  }
+  JobFixture f;
+  f.job->settings.fixpage = 3;
+  validate_settings(*f.job);
+  EXPECT_EQ(f.job->settings.lines_per_page, 204);
+}
+
 TEST(TypedNames, Splitting) {
   struct Case { std::string line; std::vector<std::string> names; };
   const Case cases[] = {
