@@ -49,7 +49,7 @@ std::optional<int> choose_baseline(const InkBounds& ink, int cell_height) {
 }
 
 std::optional<FontPlan> try_size(const FaceRenderer& face, const CellLimits& cell,
-                                 const RenderStyle& style) {
+                                 const RenderStyle& style, bool light) {
   const InkBounds ink = measure_ascii(face, style);
   if (ink.right - ink.left > cell.cell_width) return std::nullopt;
   const std::optional<int> baseline = choose_baseline(ink, cell.cell_height);
@@ -60,6 +60,9 @@ std::optional<FontPlan> try_size(const FaceRenderer& face, const CellLimits& cel
   plan.baseline = *baseline;
   plan.shift_x = (cell.cell_width - (ink.right - ink.left)) / 2 - ink.left;
   plan.stroke = std::max(1, face.render(U'|', style).image.width);
+  // One-dot stems cannot get lighter.
+  plan.thin_stems = light && plan.stroke > 1;
+  if (plan.thin_stems) --plan.stroke;
   plan.x_height = face.render(U'x', style).image.top;
   return plan;
 }
@@ -85,6 +88,7 @@ GlyphImage render_to_fit(const FaceRenderer& face, const FontPlan& plan,
   RenderStyle style = plan.style;
   for (;;) {
     GlyphImage image = trim(face.render(code_point, style).image);
+    if (plan.thin_stems) image = thin_stems(image);
     if (image.width == 0) return blank_glyph();
     if (fits_cell(image, plan)) return place_in_cell(std::move(image), plan);
     if (image.width > plan.cell.cell_width && fits_cell_height(image, plan))
@@ -107,7 +111,7 @@ FontPlan plan_font(const FaceRenderer& face, const CellLimits& cell,
     const int widest = static_cast<int>(std::floor(y * shape.max_aspect));
     const int narrowest = static_cast<int>(std::ceil(y * shape.min_aspect));
     for (int x = widest; x >= narrowest && x >= 2; --x) {
-      std::optional<FontPlan> plan = try_size(face, cell, {x, y, shape.thinning});
+      std::optional<FontPlan> plan = try_size(face, cell, {x, y}, shape.light);
       if (plan) return *plan;
     }
   }

@@ -8,11 +8,11 @@
 namespace tessel::softfont {
 
 // Limits on the shape of the type: how far it may be condensed or widened
-// (x size over y size) and how much to thin its stems.
+// (x size over y size), and whether stems thicker than a dot are thinned.
 struct ShapeLimits {
   double min_aspect = 1.0;
   double max_aspect = 1.0;
-  int thinning = 0;
+  bool light = false;
 };
 
 // The size chosen for a whole font and where its glyphs sit in the cell.
@@ -22,6 +22,7 @@ struct FontPlan {
   int baseline = 0;  // rows of the cell above the baseline
   int shift_x = 0;   // added to every rendered glyph's left offset
   int stroke = 1;    // stem thickness, used for the drawn line graphics
+  bool thin_stems = false;
   int x_height = 0;
 };
 

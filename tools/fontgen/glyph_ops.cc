@@ -24,6 +24,22 @@ GlyphImage trim(const GlyphImage& image) {
   return cut;
 }
 
+GlyphImage thin_stems(const GlyphImage& image) {
+  GlyphImage thinner = image;
+  for (int y = 0; y < image.height; ++y)
+    for (int x = 0; x < image.width;) {
+      if (!image.at(x, y)) {
+        ++x;
+        continue;
+      }
+      int end = x;
+      while (end < image.width && image.at(end, y)) ++end;
+      if (end - x == 2 || end - x == 3) thinner.set(end - 1, y, false);
+      x = end;
+    }
+  return thinner;
+}
+
 GlyphImage blank_glyph() {
   GlyphImage blank(1, 1);
   blank.top = 1;

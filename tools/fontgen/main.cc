@@ -23,10 +23,10 @@ using namespace tessel::softfont;
 // letters hard to tell apart, and the spare height then gives the lines air.
 // Where height is the limit (the smallest sizes) it may be widened a little
 // into the spare width, which reads better than letter-spaced type. The thin
-// variant may be condensed further, and its stems are thinned.
+// variant may be condensed further, and its stems are thinned to one dot.
 ShapeLimits shape_for(bool thin) {
-  if (thin) return {0.7, 1.1, 16};
-  return {0.8, 1.3, 0};
+  if (thin) return {0.7, 1.1, true};
+  return {0.8, 1.3, false};
 }
 
 std::map<int, GlyphImage> all_glyphs(const FaceRenderer& face, const FontPlan& plan) {

@@ -2,7 +2,6 @@
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
-#include FT_OUTLINE_H
 
 #include <stdexcept>
 
@@ -66,9 +65,6 @@ RenderedGlyph FaceRenderer::render(char32_t code_point, const RenderStyle& style
   // whole pixels wide and line up heights across glyphs.
   check(FT_Load_Char(face, code_point, FT_LOAD_TARGET_MONO | FT_LOAD_NO_BITMAP),
         "loading a glyph");
-  if (style.thinning > 0 && face->glyph->format == FT_GLYPH_FORMAT_OUTLINE)
-    check(FT_Outline_EmboldenXY(&face->glyph->outline, -style.thinning, 0),
-          "thinning a glyph");
   check(FT_Render_Glyph(face->glyph, FT_RENDER_MODE_MONO), "rendering a glyph");
   RenderedGlyph result;
   result.image = copy_mono_bitmap(face->glyph);

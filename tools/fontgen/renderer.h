@@ -7,12 +7,10 @@
 
 namespace tessel::softfont {
 
-// How a glyph is scaled and shaped: FreeType pixel sizes (a smaller x size
-// condenses) and how much to thin vertical stems, in 1/64 pixel.
+// How a glyph is scaled: FreeType pixel sizes; a smaller x size condenses.
 struct RenderStyle {
   int x_ppem = 0;
   int y_ppem = 0;
-  int thinning = 0;
 };
 
 struct RenderedGlyph {
