@@ -1,6 +1,7 @@
 #include "fontcheck/font_check.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <set>
 #include <string_view>
 
