@@ -27,9 +27,16 @@ ssize_t read_some(int fd, void* data, size_t size) {
   }
 }
 
+namespace {
+bool stdout_closed = false;
+}  // namespace
+
+bool standard_output_was_closed() { return stdout_closed; }
+
 void ensure_standard_descriptors() {
   for (int fd = 0; fd <= 2; ++fd) {
     if (fcntl(fd, F_GETFD) != -1) continue;
+    if (fd == 1) stdout_closed = true;
     int opened = open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY);
     if (opened >= 0 && opened != fd) {
       dup2(opened, fd);

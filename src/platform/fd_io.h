@@ -15,6 +15,9 @@ ssize_t read_some(int fd, void* data, size_t size);
 // file opened later cannot take one of their numbers and receive console
 // text meant for the terminal.
 void ensure_standard_descriptors();
+// True when standard output was closed when the program started: output
+// sent there would only reach the /dev/null put in its place.
+bool standard_output_was_closed();
 
 }  // namespace tessel
 

@@ -87,7 +87,11 @@ bool names_print_spooler(std::string_view name) {
 
 std::unique_ptr<OutputDevice> open_output_device(const std::string& name) {
   if (names_print_spooler(name)) return open_spooler();
-  if (name == "-") return std::make_unique<FdDevice>(1, false);
+  if (name == "-") {
+    // The printout must not vanish into the stand-in for a closed output.
+    if (standard_output_was_closed()) return nullptr;
+    return std::make_unique<FdDevice>(1, false);
+  }
   if (name.empty()) return nullptr;
   int fd = open(name.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
   if (fd < 0) return nullptr;
