@@ -1,0 +1,461 @@
+// The real program against a world that fails: outputs that stop taking
+// bytes, inputs that change or cannot be read, a defaults store that dies
+// halfway, and signals. Every run must end with a clear message and the
+// right exit code, keep what was on disk before, and never hang.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "e2e/sandbox.h"
+
+extern char** environ;
+
+namespace tessel::testing {
+namespace {
+
+const std::string kPrompt = "\npress any key to continue";
+constexpr int kTimeLimitMs = 20000;
+
+struct Outcome {
+  int exit_code = -1;  // -1 when ended by a signal
+  int signal = 0;
+  std::string out, err;
+  bool timed_out = false;
+};
+
+struct Launch {
+  std::vector<std::string> args;
+  std::map<std::string, std::string> env;  // added to, or replacing, ours
+  bool preload_faults = false;
+  bool close_stdout = false;
+  bool stdout_reader_gone = false;
+};
+
+// Like Sandbox::run, but the program starts with SIGPIPE at its default
+// action (so that only its own handling protects it), and standard output
+// can be closed or have no reader.
+Outcome launch(const Sandbox& box, const Launch& how) {
+  std::map<std::string, std::string> env;
+  for (char** e = environ; *e; ++e) {
+    std::string entry = *e;
+    size_t eq = entry.find('=');
+    if (eq != std::string::npos) env[entry.substr(0, eq)] = entry.substr(eq + 1);
+  }
+  for (const auto& [k, v] : how.env) env[k] = v;
+  if (how.preload_faults) {
+    env["LD_PRELOAD"] = TESSEL_FAULT_SHIM;
+    // A sanitized build must accept a library loaded ahead of its runtime.
+    env["ASAN_OPTIONS"] = "verify_asan_link_order=0:detect_leaks=0";
+  }
+  std::vector<std::string> env_strings;
+  for (const auto& [k, v] : env) env_strings.push_back(k + "=" + v);
+  std::vector<char*> envp;
+  for (std::string& s : env_strings) envp.push_back(s.data());
+  envp.push_back(nullptr);
+
+  int out_pipe[2], err_pipe[2];
+  if (pipe(out_pipe) != 0 || pipe(err_pipe) != 0) throw std::runtime_error("pipe");
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  if (how.close_stdout)
+    posix_spawn_file_actions_addclose(&actions, 1);
+  else
+    posix_spawn_file_actions_adddup2(&actions, out_pipe[1], 1);
+  posix_spawn_file_actions_adddup2(&actions, err_pipe[1], 2);
+  for (int fd : {out_pipe[0], out_pipe[1], err_pipe[0], err_pipe[1]})
+    posix_spawn_file_actions_addclose(&actions, fd);
+  posix_spawn_file_actions_addchdir_np(&actions, box.dir().c_str());
+  posix_spawnattr_t attr;
+  posix_spawnattr_init(&attr);
+  sigset_t defaults;
+  sigemptyset(&defaults);
+  sigaddset(&defaults, SIGPIPE);
+  posix_spawnattr_setsigdefault(&attr, &defaults);
+  posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF);
+
+  std::string program = box.program();
+  std::vector<char*> argv{program.data()};
+  std::vector<std::string> args = how.args;
+  for (std::string& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  pid_t pid;
+  int err = posix_spawn(&pid, program.c_str(), &actions, &attr, argv.data(), envp.data());
+  posix_spawn_file_actions_destroy(&actions);
+  posix_spawnattr_destroy(&attr);
+  close(out_pipe[1]);
+  close(err_pipe[1]);
+  if (err != 0) throw std::runtime_error("posix_spawn failed");
+  if (how.stdout_reader_gone || how.close_stdout) {
+    close(out_pipe[0]);
+    out_pipe[0] = -1;
+  }
+
+  Outcome result;
+  int fds_open = (out_pipe[0] >= 0) + 1;
+  while (fds_open > 0) {
+    pollfd fds[2] = {{err_pipe[0], POLLIN, 0}, {out_pipe[0], POLLIN, 0}};
+    int n = poll(fds, 2, kTimeLimitMs);
+    if (n == 0) {
+      kill(pid, SIGKILL);
+      result.timed_out = true;
+      break;
+    }
+    for (pollfd& p : fds) {
+      if (p.fd < 0 || !(p.revents & (POLLIN | POLLHUP))) continue;
+      char buffer[65536];
+      ssize_t got = read(p.fd, buffer, sizeof buffer);
+      if (got > 0) {
+        (p.fd == err_pipe[0] ? result.err : result.out).append(buffer, static_cast<size_t>(got));
+      } else {
+        close(p.fd);
+        (p.fd == err_pipe[0] ? err_pipe[0] : out_pipe[0]) = -1;
+        --fds_open;
+      }
+    }
+  }
+  for (int fd : {out_pipe[0], err_pipe[0]})
+    if (fd >= 0) close(fd);
+  int status = 0;
+  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  if (WIFEXITED(status)) result.exit_code = WEXITSTATUS(status);
+  if (WIFSIGNALED(status)) result.signal = WTERMSIG(status);
+  return result;
+}
+
+// Enough text that the output is far more than any pipe holds, so a reader
+// that goes away is always noticed while the run still writes.
+std::string long_text() {
+  std::string text;
+  for (int i = 0; i < 4000; ++i) text += "line " + std::to_string(i) + " of a text long enough to fill pages\n";
+  return text;
+}
+
+void write_script(const Sandbox& box, const std::string& name, const std::string& body) {
+  box.write(name, "#!/bin/sh\n" + body + "\n");
+  chmod(box.path(name).c_str(), 0755);
+}
+
+std::string file_bytes(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  std::ostringstream bytes;
+  bytes << file.rdbuf();
+  return bytes.str();
+}
+
+std::string font_line(const Sandbox& box) { return "using font: " + box.path("7font.2cl") + "\n"; }
+
+// ----- outputs that fail -----
+
+TEST(Faults, OutputThatStopsTakingBytes) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> args;
+    std::string lp;  // body of a fake spooler; empty: none on PATH
+    bool use_lp_path = false;
+    std::string expected;  // the console text before the exit prompt
+  };
+  const std::string printing = "printing a.txt\n";
+  const std::string failed = "cannot write to printer\n";
+  const Case cases[] = {
+      {"full disk", {"-Z/dev/full", "a.txt"}, "", false, printing + failed},
+      {"spooler reads a little and leaves", {"a.txt"}, "head -c 16 >/dev/null; exit 0", true, printing + failed},
+      {"spooler reads all and fails", {"a.txt"}, "cat >/dev/null; exit 3", true, printing + failed},
+      {"spooler killed", {"a.txt"}, "head -c 100 >/dev/null; kill -9 $$", true, printing + failed},
+      {"spooler missing", {"a.txt"}, "", true, "cannot open printer\n"},
+  };
+  for (const Case& c : cases) {
+    Sandbox box;
+    box.write("a.txt", long_text());
+    Launch how{c.args, {}};
+    if (c.use_lp_path) {
+      if (!c.lp.empty()) write_script(box, "lp", c.lp);
+      how.env["PATH"] = c.lp.empty() ? box.path("no-such-dir") : box.dir() + ":/usr/bin:/bin";
+    }
+    Outcome r = launch(box, how);
+    EXPECT_FALSE(r.timed_out) << c.what;
+    EXPECT_EQ(r.signal, 0) << c.what;
+    EXPECT_EQ(r.exit_code, 1) << c.what;
+    EXPECT_EQ(r.out, font_line(box) + c.expected + kPrompt) << c.what;
+    EXPECT_EQ(box.read("tessel"), file_bytes(TESSEL_BINARY)) << c.what;
+  }
+}
+
+TEST(Faults, StandardOutputThatCannotTakeThePrintout) {
+  struct Case { const char* what; bool closed, reader_gone; std::string message; };
+  const Case cases[] = {
+      // With nothing behind standard output the printout would vanish.
+      {"closed", true, false, "cannot open printer\n"},
+      {"reader gone", false, true, "printing a.txt\ncannot write to printer\n"},
+  };
+  for (const Case& c : cases) {
+    Sandbox box;
+    box.write("a.txt", long_text());
+    Launch how{{"-Z-", "a.txt"}, {}};
+    how.close_stdout = c.closed;
+    how.stdout_reader_gone = c.reader_gone;
+    Outcome r = launch(box, how);
+    EXPECT_FALSE(r.timed_out) << c.what;
+    EXPECT_EQ(r.signal, 0) << c.what;
+    EXPECT_EQ(r.exit_code, 1) << c.what;
+    EXPECT_EQ(r.err, font_line(box) + c.message + kPrompt) << c.what;
+  }
+}
+
+TEST(Faults, FifoOutputWhoseReaderLeaves) {
+  Sandbox box;
+  box.write("a.txt", long_text());
+  ASSERT_EQ(mkfifo(box.path("out.fifo").c_str(), 0644), 0);
+  std::thread reader([&] {
+    int fd = open(box.path("out.fifo").c_str(), O_RDONLY);
+    char some[16];
+    if (fd >= 0) {
+      if (read(fd, some, sizeof some) < 0) {
+      }
+      close(fd);
+    }
+  });
+  Outcome r = launch(box, {{"-Zout.fifo", "a.txt"}, {}});
+  reader.join();
+  EXPECT_FALSE(r.timed_out);
+  EXPECT_EQ(r.signal, 0);
+  EXPECT_EQ(r.exit_code, 1);
+  EXPECT_EQ(r.out, font_line(box) + "printing a.txt\ncannot write to printer\n" + kPrompt);
+}
+
+TEST(Faults, OutputFileKeepsItsEarlierContentsWhenTheDiskFills) {
+  Sandbox box;
+  box.write("a.txt", long_text());
+  box.write("out.pcl", "EARLIER RUN\n");
+  Launch how{{"-Zout.pcl", "a.txt"}, {{"TESSEL_FAULT_WRITE", "out.pcl:1000"}}, true};
+  Outcome r = launch(box, how);
+  EXPECT_EQ(r.exit_code, 1);
+  EXPECT_EQ(r.out, font_line(box) + "printing a.txt\ncannot write to printer\n" + kPrompt);
+  std::string out = box.read("out.pcl");
+  EXPECT_EQ(out.substr(0, 12), "EARLIER RUN\n");
+  EXPECT_EQ(out.size(), 1000u + 12u);
+}
+
+// ----- inputs that cannot be read or change -----
+
+TEST(Faults, InputsThatCannotBeRead) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> names;
+    std::map<std::string, std::string> env;
+    std::string expected;  // console text after the font line
+  };
+  const Case cases[] = {
+      {"directory", {"adir"}, {}, "filename error\n"},
+      {"fifo", {"in.fifo"}, {}, "filename error\n"},
+      {"dangling link", {"dangling"}, {}, "filename error\n"},
+      // A regular file whose reading fails, whoever runs the test.
+      {"read error", {"/proc/self/mem"}, {}, "printing /proc/self/mem\nfilename error\n"},
+      {"permission denied", {"a.txt"}, {{"TESSEL_FAULT_DENY", "a.txt"}}, "printing a.txt\nfilename error\n"},
+      {"second of two denied", {"b.txt", "a.txt"}, {{"TESSEL_FAULT_DENY", "a.txt"}},
+       "printing b.txt\nprinting a.txt\nfilename error\n"},
+  };
+  for (const Case& c : cases) {
+    Sandbox box;
+    box.write("a.txt", "A\n");
+    box.write("b.txt", "B\n");
+    std::filesystem::create_directory(box.path("adir"));
+    ASSERT_EQ(mkfifo(box.path("in.fifo").c_str(), 0644), 0);
+    std::filesystem::create_symlink(box.path("nowhere"), box.path("dangling"));
+    Launch how{{"-Zout.pcl"}, c.env, !c.env.empty()};
+    how.args.insert(how.args.end(), c.names.begin(), c.names.end());
+    Outcome r = launch(box, how);
+    EXPECT_FALSE(r.timed_out) << c.what;
+    EXPECT_EQ(r.exit_code, 1) << c.what;
+    EXPECT_EQ(r.out, font_line(box) + c.expected + kPrompt) << c.what;
+  }
+}
+
+// The automargin scan reads a file once and then opens it again to print
+// it; the file changes in between.
+TEST(Faults, InputChangesBetweenMeasuringAndPrinting) {
+  struct Case {
+    const char* what;
+    const char* action;
+    int exit_code;
+    std::string console;  // after "printing a.txt\n"
+    std::vector<std::string> printed, absent;
+  };
+  const Case cases[] = {
+      {"removed", "remove", 1, "margin=9, column width=69 filename error\n", {}, {"first"}},
+      {"truncated", "truncate", 0, "margin=9, column width=69 ", {"fir"}, {"first line"}},
+      {"grown", "grow", 0, "margin=9, column width=69 ",
+       {"first line", "second line", "grown line one", "grown line two"}, {}},
+  };
+  for (const Case& c : cases) {
+    Sandbox box;
+    box.write("a.txt", "first line\nsecond line\n");
+    Launch how{{"-U9", "-Zout.pcl", "a.txt"}, {{"TESSEL_FAULT_REOPEN", std::string("a.txt:") + c.action}}, true};
+    Outcome r = launch(box, how);
+    EXPECT_FALSE(r.timed_out) << c.what;
+    EXPECT_EQ(r.exit_code, c.exit_code) << c.what;
+    std::string expected = font_line(box) + "printing a.txt\n" + c.console;
+    if (c.exit_code != 0) expected += kPrompt;
+    EXPECT_EQ(r.out, expected) << c.what;
+    std::string out = box.read("out.pcl");
+    for (const std::string& text : c.printed) EXPECT_NE(out.find(text), std::string::npos) << c.what << ": " << text;
+    for (const std::string& text : c.absent) EXPECT_EQ(out.find(text), std::string::npos) << c.what << ": " << text;
+    EXPECT_EQ(out.substr(out.size() - 3), "\f\x1b" "E") << c.what;
+  }
+}
+
+// ----- signals while a key is awaited -----
+
+struct TerminalRun {
+  int master = -1, slave = -1;
+  pid_t pid = -1;
+  std::string seen;
+
+  ~TerminalRun() {
+    if (pid > 0) {
+      kill(pid, SIGKILL);
+      waitpid(pid, nullptr, 0);
+    }
+    if (master >= 0) close(master);
+    if (slave >= 0) close(slave);
+  }
+
+  // Reads the terminal until the text appears or the time is up.
+  bool wait_for(const std::string& text) {
+    auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(kTimeLimitMs);
+    while (seen.find(text) == std::string::npos) {
+      if (std::chrono::steady_clock::now() > until) return false;
+      pollfd p{master, POLLIN, 0};
+      if (poll(&p, 1, 100) > 0) {
+        char buffer[4096];
+        ssize_t got = read(master, buffer, sizeof buffer);
+        if (got <= 0) return false;
+        seen.append(buffer, static_cast<size_t>(got));
+      }
+    }
+    return true;
+  }
+
+  // Takes whatever the program has written so far, without waiting.
+  void drain() {
+    pollfd p{master, POLLIN, 0};
+    char buffer[4096];
+    while (poll(&p, 1, 0) > 0) {
+      ssize_t got = read(master, buffer, sizeof buffer);
+      if (got <= 0) return;
+      seen.append(buffer, static_cast<size_t>(got));
+    }
+  }
+
+  // Waits until the program has switched the terminal to single keys.
+  bool wait_for_key_mode() {
+    for (int i = 0; i < kTimeLimitMs / 10; ++i) {
+      termios now;
+      if (tcgetattr(slave, &now) == 0 && !(now.c_lflag & ICANON)) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
+  }
+};
+
+bool same_mode(const termios& a, const termios& b) {
+  return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag &&
+         a.c_lflag == b.c_lflag && std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0;
+}
+
+TEST(Faults, InterruptWhileWaitingForAKeyLeavesTheTerminalAsFound) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> args;
+    std::string prompt;
+    const char* keys;  // typed at the prompt; nullptr: a signal instead
+    int signal;        // sent with kill() when not typed
+  };
+  const Case cases[] = {
+      {"ctrl-c at the exit prompt", {"-G"}, "press any key to continue", "\x03", 0},
+      {"ctrl-c at the page pause", {"-P", "-Zout.pcl", "a.txt"}, "press any key when ready to print", "\x03", 0},
+      {"ctrl-c at the even-pages question", {"-O", "-Zout.pcl", "a.txt"}, "press X:", "\x03", 0},
+      {"terminated at the exit prompt", {"-G"}, "press any key to continue", nullptr, SIGTERM},
+      {"hung up at the page pause", {"-P", "-Zout.pcl", "a.txt"}, "ready to print", nullptr, SIGHUP},
+      {"a key at the exit prompt", {"-G"}, "press any key to continue", "y", 0},
+  };
+  for (const Case& c : cases) {
+    Sandbox box;
+    box.write("a.txt", "A\n");
+    TerminalRun t;
+    ASSERT_EQ(openpty(&t.master, &t.slave, nullptr, nullptr, nullptr), 0);
+    termios before;
+    ASSERT_EQ(tcgetattr(t.slave, &before), 0);
+    std::string program = box.program();
+    std::string dir = box.dir();
+    std::vector<std::string> args = c.args;
+    std::vector<char*> argv{program.data()};
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    t.pid = fork();
+    ASSERT_GE(t.pid, 0);
+    if (t.pid == 0) {
+      setsid();
+      ioctl(t.slave, TIOCSCTTY, 0);
+      for (int fd = 0; fd <= 2; ++fd) dup2(t.slave, fd);
+      close(t.master);
+      if (chdir(dir.c_str()) != 0) _exit(126);
+      for (int s : {SIGINT, SIGQUIT, SIGTERM, SIGHUP, SIGPIPE}) signal(s, SIG_DFL);
+      execv(program.c_str(), argv.data());
+      _exit(127);
+    }
+    ASSERT_TRUE(t.wait_for(c.prompt)) << c.what << ": " << t.seen;
+    ASSERT_TRUE(t.wait_for_key_mode()) << c.what;
+    if (c.keys) {
+      ASSERT_EQ(write(t.master, c.keys, strlen(c.keys)), static_cast<ssize_t>(strlen(c.keys)));
+    } else {
+      kill(t.pid, c.signal);
+    }
+    // The program may still write to the terminal; keep it drained.
+    int status = 0;
+    for (int i = 0; i < kTimeLimitMs / 10; ++i) {
+      t.drain();
+      if (waitpid(t.pid, &status, WNOHANG) == t.pid) {
+        t.pid = -1;
+        break;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ASSERT_EQ(t.pid, -1) << c.what << ": still running";
+    termios after;
+    ASSERT_EQ(tcgetattr(t.slave, &after), 0);
+    EXPECT_TRUE(same_mode(before, after)) << c.what;
+    if (c.keys && c.keys[0] == 'y') {
+      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << c.what;
+    } else {
+      // The interruption keeps its ordinary effect: the program ends by it.
+      int expected = c.keys ? SIGINT : c.signal;
+      EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == expected) << c.what;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace tessel::testing
