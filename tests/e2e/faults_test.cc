@@ -326,6 +326,65 @@ TEST(Faults, InputChangesBetweenMeasuringAndPrinting) {
   }
 }
 
+// ----- a defaults store that fails -----
+
+std::vector<std::string> leftovers(const Sandbox& box) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(box.dir())) {
+    std::string name = entry.path().filename().string();
+    if (name.rfind(".tessel", 0) == 0) names.push_back(name);
+  }
+  return names;
+}
+
+TEST(Faults, DefaultsStoreThatFailsKeepsTheProgram) {
+  struct Case {
+    const char* what;
+    std::map<std::string, std::string> env;
+    bool killed;
+  };
+  const Case cases[] = {
+      {"disk full while writing", {{"TESSEL_FAULT_WRITE", ".tessel-new-:1000"}}, false},
+      {"disk full at once", {{"TESSEL_FAULT_WRITE", ".tessel-new-:0"}}, false},
+      {"rename refused", {{"TESSEL_FAULT_RENAME", ".tessel-new-"}}, false},
+      {"killed while writing", {{"TESSEL_FAULT_WRITE_KILL", ".tessel-new-:1000"}}, true},
+  };
+  for (const Case& c : cases) {
+    Sandbox box;
+    const std::string program = box.read("tessel");
+    const std::string listing = launch(box, {{"-Y1"}, {}}).out;
+    ASSERT_NE(listing.find("lines/page(-L) = 96"), std::string::npos);
+    Outcome r = launch(box, {{"-Y2", "-L80"}, c.env, true});
+    EXPECT_FALSE(r.timed_out) << c.what;
+    if (c.killed) {
+      EXPECT_EQ(r.signal, SIGKILL) << c.what;
+    } else {
+      EXPECT_EQ(r.exit_code, 1) << c.what;
+      EXPECT_EQ(r.out, "cannot store default settings\n" + listing) << c.what;
+      EXPECT_TRUE(leftovers(box).empty()) << c.what;
+    }
+    // The program is whole and starts from the defaults it had.
+    EXPECT_EQ(box.read("tessel"), program) << c.what;
+    EXPECT_EQ(launch(box, {{"-Y1"}, {}}).out, listing) << c.what;
+  }
+}
+
+TEST(Faults, DefaultsStoreThatMayNotWrite) {
+  struct Case { const char* what; std::string path; };
+  const Case cases[] = {{"program marked read-only", "tessel"}, {"directory marked read-only", "."}};
+  for (const Case& c : cases) {
+    Sandbox box;
+    const std::string program = box.read("tessel");
+    ASSERT_EQ(chmod(box.path(c.path).c_str(), 0555), 0);
+    Outcome r = launch(box, {{"-Y2", "-L80"}, {}});
+    chmod(box.path(c.path).c_str(), 0755);
+    EXPECT_EQ(r.exit_code, 1) << c.what;
+    EXPECT_EQ(r.out, "can't access default settings" + kPrompt) << c.what;
+    EXPECT_EQ(box.read("tessel"), program) << c.what;
+    EXPECT_TRUE(leftovers(box).empty()) << c.what;
+  }
+}
+
 // ----- signals while a key is awaited -----
 
 struct TerminalRun {
