@@ -38,7 +38,9 @@ class InputStream {
 
  private:
   int refill();
-  static constexpr size_t kBufferSize = 1 << 16;
+  // Measured: fewer, larger reads cost less system time up to here; at a
+  // mebibyte the buffer falls out of the cache and it costs more again.
+  static constexpr size_t kBufferSize = 1 << 18;
   std::unique_ptr<ByteSource> source_;
   std::unique_ptr<char[]> buffer_;
   size_t position_ = 0;

@@ -29,11 +29,6 @@ void OutputStream::write_raw(std::string_view bytes) {
   }
 }
 
-char* OutputStream::reserve(size_t n) {
-  if (kBufferSize - used_ < n) flush();
-  return buffer_.get() + used_;
-}
-
 void OutputStream::flush() {
   size_t n = used_;
   used_ = 0;

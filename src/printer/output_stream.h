@@ -28,7 +28,10 @@ class OutputStream {
   }
   // Room for at least n raw bytes, written directly by a caller that fills
   // whole rows; commit() tells how many it used.
-  char* reserve(size_t n);
+  char* reserve(size_t n) {
+    if (kBufferSize - used_ < n) flush();
+    return buffer_.get() + used_;
+  }
   void commit(size_t n) { used_ += n; }
 
   void flush();
@@ -38,7 +41,9 @@ class OutputStream {
   // path does not fail a second time.
   bool broken() const { return broken_; }
 
-  static constexpr size_t kBufferSize = 1 << 16;
+  // Measured: fewer, larger writes cost less system time up to here; at a
+  // mebibyte the buffer falls out of the cache and it costs more again.
+  static constexpr size_t kBufferSize = 1 << 18;
 
  private:
   std::unique_ptr<OutputDevice> device_;
