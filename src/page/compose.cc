@@ -1,6 +1,9 @@
 #include "page/compose.h"
 
+#include <algorithm>
 #include <array>
+#include <bit>
+#include <cstdint>
 #include <cstring>
 
 #include "input/input_sequence.h"
@@ -19,6 +22,70 @@ constexpr std::array<bool, 256> make_special_bytes() {
   return special;
 }
 constexpr std::array<bool, 256> kSpecial = make_special_bytes();
+
+// Every special byte is a control byte (below 32), which text has few of,
+// so runs are copied a word at a time until a word holds a control byte.
+// Returns the offset of the first control byte in the word, 8 if none.
+size_t first_control_byte(uint64_t word) {
+  constexpr uint64_t kOnes = 0x0101010101010101;
+  // Marks every byte below 32, and perhaps bytes next to a marked one,
+  // on their more significant side: the first marked byte in memory
+  // order is a true one, or lies before it.
+  uint64_t marked = (word - 32 * kOnes) & ~word & (128 * kOnes);
+  if (marked == 0) return 8;
+  int bit = std::endian::native == std::endian::little ? std::countr_zero(marked)
+                                                       : std::countl_zero(marked);
+  return static_cast<size_t>(bit) / 8;
+}
+
+// Copies whole words up to the first control byte among the n bytes at
+// from; returns how many bytes before it were copied. Stops short of the
+// last n % 8 bytes.
+size_t copy_words_without_control_bytes(char* to, const char* from, size_t n) {
+  size_t k = 0;
+  for (; n - k >= 8; k += 8) {
+    uint64_t word;
+    std::memcpy(&word, from + k, 8);
+    // The row beyond the run holds nothing yet, so the bytes of the word
+    // past a control byte may land there too.
+    std::memcpy(to + k, &word, 8);
+    size_t plain = first_control_byte(word);
+    if (plain < 8) return k + plain;
+  }
+  return k;
+}
+
+// Copies the bytes at from to to, up to the first special byte among the
+// first n; returns how many were copied.
+size_t copy_plain_bytes(char* to, const char* from, size_t n) {
+  size_t k = 0;
+  for (;;) {
+    k += copy_words_without_control_bytes(to + k, from + k, n - k);
+    if (k == n || kSpecial[static_cast<unsigned char>(from[k])]) return k;
+    to[k] = from[k];
+    ++k;
+  }
+}
+
+// Where the byte after a tab at column c lands.
+int tab_stop(int c) { return (c | (TAB_WIDTH - 1)) + 1; }
+
+// The blanks of a tab, as one move of a whole tab's worth when the row has
+// room for it: what lands past the tab stop lies beyond the row's text.
+void store_tab_blanks(char* row, int from, int count) {
+  if (from + TAB_WIDTH <= ROW_BYTES)
+    std::memcpy(row + from, "        ", TAB_WIDTH);
+  else
+    std::memset(row + from, ' ', static_cast<size_t>(count));
+}
+
+bool is_blank_or_tab(char b) { return b == kBlank || b == kTab; }
+
+// Looks at the last byte first: text mostly ends in a printing byte.
+bool holds_printing_byte(const char* from, size_t n) {
+  if (n == 0) return false;
+  return !is_blank_or_tab(from[n - 1]) || !std::all_of(from, from + n, is_blank_or_tab);
+}
 
 class Composer {
  public:
@@ -54,7 +121,7 @@ class Composer {
   Step form_feed();
   Step blank();
   Step printing(char byte);
-  void copy_plain_run();
+  void take_plain_text();
 
   Job& job_;
   const Settings& s_;
@@ -124,11 +191,14 @@ Composer::Step Composer::end_of_input() {
 
 Composer::Step Composer::tab() {
   int c = cs_.current_column;
-  int stop = (c | (TAB_WIDTH - 1)) + 1;  // where the next byte lands
+  int stop = tab_stop(c);
   int end = stop < width_ ? stop : width_;
-  std::memset(row() + c, ' ', static_cast<size_t>(end - c));
+  store_tab_blanks(row(), c, end - c);
   cs_.current_column = static_cast<int16_t>(end);
-  if (stop < width_) return Step::go_on;
+  if (stop < width_) {
+    take_plain_text();
+    return Step::go_on;
+  }
   terminate_row();
   return end_row();
 }
@@ -163,6 +233,7 @@ Composer::Step Composer::form_feed() {
 Composer::Step Composer::blank() {
   if (cs_.current_column < width_) {
     row()[cs_.current_column++] = ' ';
+    take_plain_text();
     return Step::go_on;
   }
   if (s_.truncate_lines != 0) return Step::go_on;
@@ -174,7 +245,7 @@ Composer::Step Composer::printing(char byte) {
   blank_run_ = 0;
   if (cs_.current_column < width_) {
     row()[cs_.current_column++] = byte;
-    copy_plain_run();
+    take_plain_text();
     return Step::go_on;
   }
   if (s_.truncate_lines != 0) return Step::go_on;
@@ -185,23 +256,35 @@ Composer::Step Composer::printing(char byte) {
   }
   end_row();
   row()[cs_.current_column++] = byte;
-  copy_plain_run();
+  take_plain_text();
   return Step::go_on;
 }
 
-// Stores the run of ordinary bytes that follows, as far as the row has
-// room, in one copy. Blanks in it do not matter to blank_run, which the
-// printing byte before them has just cleared.
-void Composer::copy_plain_run() {
-  size_t room = static_cast<size_t>(width_ - cs_.current_column);
-  size_t available = in_.buffered_size();
-  size_t n = room < available ? room : available;
+// Takes, as far as the row has room, the text that follows and only has
+// to be stored: ordinary bytes, and tabs whose blanks end before the row
+// does. It stops short of any other special byte and leaves it to treat().
+void Composer::take_plain_text() {
   const char* from = in_.buffered();
-  size_t k = 0;
-  while (k < n && !kSpecial[static_cast<unsigned char>(from[k])]) ++k;
-  std::memcpy(row() + cs_.current_column, from, k);
-  cs_.current_column = static_cast<int16_t>(cs_.current_column + k);
-  in_.skip(k);
+  size_t available = in_.buffered_size();
+  char* to = row();
+  int column = cs_.current_column;
+  size_t taken = 0;
+  for (;;) {
+    size_t room = static_cast<size_t>(width_ - column);
+    size_t n = copy_plain_bytes(to + column, from + taken,
+                                std::min(room, available - taken));
+    taken += n;
+    column += static_cast<int>(n);
+    if (taken == available || from[taken] != kTab) break;
+    int stop = tab_stop(column);
+    if (stop >= width_) break;
+    store_tab_blanks(to, column, stop - column);
+    column = stop;
+    ++taken;
+  }
+  if (blank_run_ != 0 && holds_printing_byte(from, taken)) blank_run_ = 0;
+  cs_.current_column = static_cast<int16_t>(column);
+  in_.skip(taken);
 }
 
 }  // namespace
