@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <memory>
+
 #include "page/compose.h"
+#include "platform/byte_source.h"
 #include "unit/job_fixture.h"
 
 namespace tessel::testing {
@@ -64,6 +68,105 @@ TEST(Compose, RowsFromBytes) {
       {"form feed ends row", "A\fB\n\fC", {{"A", "B", "", "C"}}},
   };
   for (const Case& c : cases) EXPECT_EQ(compose(c), c.pages) << c.what;
+}
+
+// Wide rows and the whole input in one read, so that text is taken a
+// word at a time and runs end at the row's end or at a special byte.
+TEST(Compose, RunsOfPlainText) {
+  const std::string esc_mark(1, '\xfe');
+  const Case cases[] = {
+      {"run fills the row, next byte wraps", "0123456789abcdefghijklmnK\n",
+       {{"0123456789abcdefghijklmn", "K"}}, 3, 24},
+      {"run fills the row, blank vanishes", "0123456789abcdefghijklmn K\n",
+       {{"0123456789abcdefghijklmn", "K"}}, 3, 24},
+      {"run fills the row, truncated", "0123456789abcdefghijklmnKL\tM\n",
+       {{"0123456789abcdefghijklmn", "M"}}, 3, 24, 1},
+      {"tab inside a run", "abcdefghij\tX\n", {{"abcdefghij      X"}}, 3, 24},
+      {"tab inside a run reaches the width", "abcdefghijklmnopqrst\tX\n",
+       {{"abcdefghijklmnopqrst    ", "X"}}, 3, 24},
+      {"ESC after a run", "abcdefghijklmnop\x1bq\n", {{"abcdefghijklmnop" + esc_mark + "q"}}, 3, 24},
+      {"CR LF after a run", "abcdefghijklmnopq\r\nB", {{"abcdefghijklmnopq", "B"}}, 3, 24},
+      {"form feed after a run", "abcdefghijklmnopq\fB", {{"abcdefghijklmnopq", "B"}}, 3, 24},
+      {"other control and high bytes are text", "abcdefg\x01hij\x1a\x7f\x80\xffrstuvw\n",
+       {{"abcdefg\x01hij\x1a\x7f\x80\xffrstuvw"}}, 3, 24},
+      {"line of blanks and tabs is blank", "A\n\t  \t   \nB\n", {{"A", "B"}}, 3, 24, 0, 0},
+      {"text after tabs ends the blank run", "A\n\n\n\t\tx\n\n\nB\n",
+       {{"A", "", "                x", "", "B"}}, 3, 24},
+      {"text after blanks ends the blank run", "A\n\n\n   x\n\n\nB\n",
+       {{"A", "", "   x", "", "B"}}, 3, 24},
+  };
+  for (const Case& c : cases) EXPECT_EQ(compose(c), c.pages) << c.what;
+}
+
+// Text that crosses every kind of boundary: the ends of reads, the row's
+// end, tab stops, and special bytes at every offset within a word.
+std::string varied_text() {
+  const std::string pieces[] = {"\t", " ", "  ", "x", "word", "\x1b", "\r", "\r\n",
+                                "\n", "\n\n\n", "\f", std::string(1, '\0'), "\x1a", "\xff",
+                                std::string(37, 'L'), std::string(91, 'W')};
+  std::string text;
+  unsigned state = 12345;
+  while (text.size() < 60000) {
+    state = state * 1103515245 + 12345;
+    text += pieces[(state >> 16) % std::size(pieces)];
+  }
+  return text;
+}
+
+TEST(Compose, RowsDoNotDependOnHowTheInputArrives) {
+  struct Layout { int width, truncate, max_blank; };
+  const Layout layouts[] = {{80, 0, 1}, {91, 0, 0}, {50, 1, 2}, {69, 1, -1}};
+  const std::string text = varied_text();
+  for (const Layout& layout : layouts) {
+    Pages by_chunk[4];
+    const size_t chunks[] = {1, 7, 4099, 1 << 16};
+    for (int i = 0; i < 4; ++i) {
+      JobFixture f;
+      Settings& s = f.job->settings;
+      s.lines_per_page = 50;
+      s.column_width = static_cast<int16_t>(layout.width);
+      s.truncate_lines = static_cast<int16_t>(layout.truncate);
+      s.max_blank_lines = static_cast<int16_t>(layout.max_blank);
+      f.job->input.input_stream.open(std::make_unique<MemorySource>(text, chunks[i]));
+      by_chunk[i] = f.compose_all();
+    }
+    for (int i = 1; i < 4; ++i)
+      EXPECT_EQ(by_chunk[i], by_chunk[0]) << "width " << layout.width << ", chunk " << chunks[i];
+  }
+}
+
+TEST(Emit, RowPairsArePaddedToTheColumnWidth) {
+  JobFixture f;
+  Settings& s = f.job->settings;
+  s.lines_per_page = 50;
+  s.column_width = 90;
+  s.top_blank_lines = 0;
+  // Rows of the lengths around those the row copy treats apart, and a NUL
+  // that ends a row's text early; each left row has a right row of another
+  // length beside it.
+  const size_t lengths[] = {0, 1, 7, 8, 9, 15, 16, 17, 31, 32, 33, 47, 48,
+                            49, 63, 64, 65, 79, 80, 81, 89, 90};
+  const size_t count = std::size(lengths);
+  std::string text;
+  std::vector<std::string> rows;
+  for (size_t i = 0; i < 100; ++i) {
+    size_t length = i < 50 ? lengths[i % count] : lengths[count - 1 - i % count];
+    std::string row(length, static_cast<char>('a' + i % 26));
+    if (i == 30) row[3] = '\0';
+    text += row + "\n";
+    rows.push_back(row.substr(0, row.find('\0')));
+  }
+  f.set_input(text);
+  f.job->printer.last_horizontal_setup = layout_of(s);
+  f.job->row_format_width = s.column_width;
+  compose_page(*f.job);
+  emit_page(*f.job);
+  std::string expected;
+  for (int r = 0; r < 50; ++r) {
+    std::string left = rows[static_cast<size_t>(r)];
+    expected += left + std::string(91 - left.size(), ' ') + rows[static_cast<size_t>(r + 50)] + "\r\n";
+  }
+  EXPECT_EQ(f.output(), expected + "\f");
 }
 
 TEST(Compose, TextEndingWithThePageMakesNoEmptyPage) {
