@@ -24,18 +24,12 @@
 #include "job/job.h"
 #include "platform/console.h"
 
+#include "check.h"
+
 namespace {
 
 using tessel::Job;
 
-[[noreturn]] void fail(const char* what) {
-  fprintf(stderr, "invariant broken: %s\n", what);
-  abort();
-}
-#define CHECK(cond) \
-  do {              \
-    if (!(cond)) fail(#cond); \
-  } while (0)
 
 // The number rule written out plainly: blanks, tabs and "+" skipped, one
 // "-", digits with 32-bit wrap, the low 16 bits as a signed number.

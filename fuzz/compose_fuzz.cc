@@ -40,18 +40,12 @@
 #include "platform/output_device.h"
 #include "printer/printer.h"
 
+#include "check.h"
+
 namespace {
 
 using tessel::Job;
 
-[[noreturn]] void fail(const char* what) {
-  fprintf(stderr, "invariant broken: %s\n", what);
-  abort();
-}
-#define CHECK(cond) \
-  do {              \
-    if (!(cond)) fail(#cond); \
-  } while (0)
 
 constexpr size_t kHeader = 12;
 constexpr unsigned char kEscapeMark = 254;
@@ -272,7 +266,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   try {
     tessel::check_page_geometry(*job);
     job->file_index = 0;
-    if (tessel::open_next_input(*job) != 0) fail("the first file did not open");
+    if (tessel::open_next_input(*job) != 0) invariant_broken("the first file did not open");
     job->row_format_width = s.column_width;
     run.new_output();  // the horizontal set-up of the first file
 

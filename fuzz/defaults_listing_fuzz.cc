@@ -29,18 +29,12 @@
 #include "store/listing.h"
 #include "store/settings_block.h"
 
+#include "check.h"
+
 namespace {
 
 using tessel::Job;
 
-[[noreturn]] void fail(const char* what) {
-  fprintf(stderr, "invariant broken: %s\n", what);
-  abort();
-}
-#define CHECK(cond) \
-  do {              \
-    if (!(cond)) fail(#cond); \
-  } while (0)
 
 constexpr size_t kHeader = 10;
 constexpr size_t kImageLimit = 32000;
@@ -143,7 +137,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   MemoryFile file(image, opens, replaces);
   try {
     tessel::run_defaults_mode(*job, file);
-    fail("the defaults mode returned");
+    invariant_broken("the defaults mode returned");
   } catch (const tessel::ExitRequest& exit) {
     CHECK(exit.code == 1);
   }
