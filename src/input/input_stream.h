@@ -13,7 +13,12 @@ class InputStream {
  public:
   enum class State { none, open, finished };
 
-  InputStream() : buffer_(new char[kBufferSize]) {}
+  // Readable bytes past the end of what buffered() holds, so that a scan
+  // may load whole blocks and ignore what lies beyond the end.
+  static constexpr size_t kScanSlack = 16;
+
+  // Zeroed once, so the slack never holds bytes that were never written.
+  InputStream() : buffer_(new char[kBufferSize + kScanSlack]()) {}
 
   State state() const { return state_; }
   bool read_error() const { return read_error_; }
@@ -31,7 +36,8 @@ class InputStream {
   void unget() { --position_; }
 
   // The bytes buffered and not yet read, for callers that scan a run of
-  // bytes at once; skip() consumes n of them.
+  // bytes at once; skip() consumes n of them. kScanSlack bytes past them
+  // may be read too.
   const char* buffered() const { return buffer_.get() + position_; }
   size_t buffered_size() const { return end_ - position_; }
   void skip(size_t n) { position_ += n; }
