@@ -1,13 +1,13 @@
 #include "page/compose.h"
 
 #include <algorithm>
-#include <array>
 #include <bit>
 #include <cstdint>
 #include <cstring>
 
 #include "input/input_sequence.h"
 #include "job/job.h"
+#include "page/control_bytes.h"
 #include "page/source_pages.h"
 
 namespace tessel {
@@ -15,56 +15,21 @@ namespace {
 
 enum : int { kTab = 9, kLf = 10, kFf = 12, kCr = 13, kEsc = 27, kBlank = 32 };
 
-// Bytes that need more than being stored: the fast path stops at them.
-constexpr std::array<bool, 256> make_special_bytes() {
-  std::array<bool, 256> special{};
-  for (int b : {kTab, kLf, kFf, kCr, kEsc}) special[static_cast<size_t>(b)] = true;
-  return special;
-}
-constexpr std::array<bool, 256> kSpecial = make_special_bytes();
-
-// Every special byte is a control byte (below 32), which text has few of,
-// so runs are copied a word at a time until a word holds a control byte.
-// Returns the offset of the first control byte in the word, 8 if none.
-size_t first_control_byte(uint64_t word) {
-  constexpr uint64_t kOnes = 0x0101010101010101;
-  // Marks every byte below 32, and perhaps bytes next to a marked one,
-  // on their more significant side: the first marked byte in memory
-  // order is a true one, or lies before it.
-  uint64_t marked = (word - 32 * kOnes) & ~word & (128 * kOnes);
-  if (marked == 0) return 8;
-  int bit = std::endian::native == std::endian::little ? std::countr_zero(marked)
-                                                       : std::countl_zero(marked);
-  return static_cast<size_t>(bit) / 8;
-}
-
-// Copies whole words up to the first control byte among the n bytes at
-// from; returns how many bytes before it were copied. Stops short of the
-// last n % 8 bytes.
-size_t copy_words_without_control_bytes(char* to, const char* from, size_t n) {
+// Copies the bytes at from to to, up to the first control byte among the
+// first n, and returns how many it copied. Moves whole blocks while room,
+// the bytes writable at to, allows: what a block puts past the copied
+// bytes lies beyond the row's text, which the row's terminator ends.
+size_t copy_until_control_byte(char* to, size_t room, const char* from, size_t n) {
   size_t k = 0;
-  for (; n - k >= 8; k += 8) {
-    uint64_t word;
-    std::memcpy(&word, from + k, 8);
-    // The row beyond the run holds nothing yet, so the bytes of the word
-    // past a control byte may land there too.
-    std::memcpy(to + k, &word, 8);
-    size_t plain = first_control_byte(word);
-    if (plain < 8) return k + plain;
+  while (k < n && room - k >= kScanBlock) {
+    uint32_t control = control_bytes_in_block(from + k);
+    std::memcpy(to + k, from + k, kScanBlock);
+    if (control != 0) return std::min(k + static_cast<size_t>(std::countr_zero(control)), n);
+    k += kScanBlock;
   }
+  if (k >= n) return n;
+  for (; k < n && !is_control_byte(from[k]); ++k) to[k] = from[k];
   return k;
-}
-
-// Copies the bytes at from to to, up to the first special byte among the
-// first n; returns how many were copied.
-size_t copy_plain_bytes(char* to, const char* from, size_t n) {
-  size_t k = 0;
-  for (;;) {
-    k += copy_words_without_control_bytes(to + k, from + k, n - k);
-    if (k == n || kSpecial[static_cast<unsigned char>(from[k])]) return k;
-    to[k] = from[k];
-    ++k;
-  }
 }
 
 // Where the byte after a tab at column c lands.
@@ -101,17 +66,37 @@ class Composer {
 
  private:
   enum class Step { go_on, page_full, next_file, input_done };
+  static constexpr int kNoNul = ROW_BYTES;
 
   char* row() { return cs_.page.rows[cs_.current_row]; }
-  void terminate_row() { row()[cs_.current_column] = '\0'; }
+  // Ends the row's text where the next byte would go, and notes how long
+  // it is: up to the first NUL the row holds, if any.
+  void terminate_row() {
+    row()[cs_.current_column] = '\0';
+    cs_.page.text_length[cs_.current_row] =
+        static_cast<uint8_t>(std::min<int>(cs_.current_column, nul_column_));
+  }
+  void begin_row() {
+    cs_.current_column = 0;
+    nul_column_ = kNoNul;
+  }
   // Moves to column 0 of the next row; page_full after the last row.
   Step end_row() {
     ++cs_.current_row;
-    cs_.current_column = 0;
+    begin_row();
     return cs_.current_row > last_row_ ? Step::page_full : Step::go_on;
+  }
+  // Stores a byte at the current column, which the caller knows has room.
+  void store(char byte) {
+    if (byte == '\0') nul_column_ = std::min<int>(nul_column_, cs_.current_column);
+    row()[cs_.current_column++] = byte;
   }
   bool page_untouched() const {
     return cs_.current_row == 0 && cs_.current_column == 0;
+  }
+  // A blank run ends with any printing byte among the n bytes at from.
+  void note_text(const char* from, size_t n) {
+    if (blank_run_ != 0 && holds_printing_byte(from, n)) blank_run_ = 0;
   }
 
   Step treat(int byte);
@@ -121,7 +106,9 @@ class Composer {
   Step form_feed();
   Step blank();
   Step printing(char byte);
-  void take_plain_text();
+  Step take_text();
+  size_t take_plain_bytes(const char* from, size_t n);
+  bool take_control_byte(char byte);
 
   Job& job_;
   const Settings& s_;
@@ -130,12 +117,16 @@ class Composer {
   const int width_;
   const int last_row_;
   uint16_t blank_run_ = 0;
+  // The column of the first NUL stored in the current row: the row's
+  // printed text ends there.
+  int nul_column_ = kNoNul;
 };
 
 int Composer::run() {
   for (int r = 0; r <= last_row_; ++r) cs_.page.rows[r][0] = '\0';
+  std::fill_n(cs_.page.text_length, last_row_ + 1, uint8_t{0});
   cs_.current_row = 0;
-  cs_.current_column = 0;
+  begin_row();
   cs_.page_is_spare = false;
   if (cs_.pending_delimiter != 0) {
     write_delimiter_line(job_, 0, cs_.pending_delimiter);
@@ -195,10 +186,7 @@ Composer::Step Composer::tab() {
   int end = stop < width_ ? stop : width_;
   store_tab_blanks(row(), c, end - c);
   cs_.current_column = static_cast<int16_t>(end);
-  if (stop < width_) {
-    take_plain_text();
-    return Step::go_on;
-  }
+  if (stop < width_) return take_text();
   terminate_row();
   return end_row();
 }
@@ -211,7 +199,7 @@ Composer::Step Composer::line_end() {
   }
   uint16_t before = blank_run_++;
   if (before > static_cast<uint16_t>(s_.max_blank_lines)) {
-    cs_.current_column = 0;  // the line is dropped; the row is used again
+    begin_row();  // the line is dropped; the row is used again
     return Step::go_on;
   }
   return end_row();
@@ -232,9 +220,8 @@ Composer::Step Composer::form_feed() {
 
 Composer::Step Composer::blank() {
   if (cs_.current_column < width_) {
-    row()[cs_.current_column++] = ' ';
-    take_plain_text();
-    return Step::go_on;
+    store(' ');
+    return take_text();
   }
   if (s_.truncate_lines != 0) return Step::go_on;
   terminate_row();
@@ -244,9 +231,8 @@ Composer::Step Composer::blank() {
 Composer::Step Composer::printing(char byte) {
   blank_run_ = 0;
   if (cs_.current_column < width_) {
-    row()[cs_.current_column++] = byte;
-    take_plain_text();
-    return Step::go_on;
+    store(byte);
+    return take_text();
   }
   if (s_.truncate_lines != 0) return Step::go_on;
   terminate_row();
@@ -255,36 +241,71 @@ Composer::Step Composer::printing(char byte) {
     return end_row();
   }
   end_row();
-  row()[cs_.current_column++] = byte;
-  take_plain_text();
-  return Step::go_on;
+  store(byte);
+  return take_text();
 }
 
-// Takes, as far as the row has room, the text that follows and only has
-// to be stored: ordinary bytes, and tabs whose blanks end before the row
-// does. It stops short of any other special byte and leaves it to treat().
-void Composer::take_plain_text() {
+// Takes the text that follows for as long as it only has to be stored:
+// plain bytes while the row has room, tabs whose blanks end before the row
+// does, ESC and the other control bytes, and line ends. Stops short of a
+// CR, a form feed, a tab that reaches the row's end or a byte the row has
+// no room for, and leaves it to treat().
+Composer::Step Composer::take_text() {
   const char* from = in_.buffered();
-  size_t available = in_.buffered_size();
-  char* to = row();
-  int column = cs_.current_column;
+  const size_t available = in_.buffered_size();
   size_t taken = 0;
-  for (;;) {
-    size_t room = static_cast<size_t>(width_ - column);
-    size_t n = copy_plain_bytes(to + column, from + taken,
-                                std::min(room, available - taken));
-    taken += n;
-    column += static_cast<int>(n);
-    if (taken == available || from[taken] != kTab) break;
-    int stop = tab_stop(column);
-    if (stop >= width_) break;
-    store_tab_blanks(to, column, stop - column);
-    column = stop;
-    ++taken;
+  size_t line_start = 0;  // where the line being taken began, for the blank run
+  Step step = Step::go_on;
+  while (taken < available) {
+    taken += take_plain_bytes(from + taken, available - taken);
+    if (taken == available) break;
+    char byte = from[taken];
+    if (byte == kLf) {
+      note_text(from + line_start, taken - line_start);
+      line_start = ++taken;
+      step = line_end();
+      // A form feed right after the 66th line is treat()'s to judge.
+      if (step != Step::go_on || cs_.source_page_just_ended) break;
+    } else if (take_control_byte(byte)) {
+      ++taken;
+    } else {
+      break;
+    }
   }
-  if (blank_run_ != 0 && holds_printing_byte(from, taken)) blank_run_ = 0;
-  cs_.current_column = static_cast<int16_t>(column);
+  note_text(from + line_start, taken - line_start);
   in_.skip(taken);
+  return step;
+}
+
+// Stores, as far as the row has room, the bytes at from up to the first
+// control byte among n; returns how many it stored.
+size_t Composer::take_plain_bytes(const char* from, size_t n) {
+  int column = cs_.current_column;
+  size_t room = static_cast<size_t>(width_ - column);
+  size_t stored = copy_until_control_byte(row() + column, static_cast<size_t>(ROW_BYTES - column),
+                                          from, std::min(room, n));
+  cs_.current_column = static_cast<int16_t>(column + static_cast<int>(stored));
+  return stored;
+}
+
+// Stores a byte that stopped a run of plain text when that is all it
+// needs; false leaves it to treat().
+bool Composer::take_control_byte(char byte) {
+  int column = cs_.current_column;
+  switch (byte) {
+    case kTab: {
+      int stop = tab_stop(column);
+      if (stop >= width_) return false;
+      store_tab_blanks(row(), column, stop - column);
+      cs_.current_column = static_cast<int16_t>(stop);
+      return true;
+    }
+    case kLf: case kCr: case kFf: return false;
+    default:
+      if (column == width_) return false;  // a plain byte, too, when the row is full
+      store(byte == kEsc ? static_cast<char>(ESCAPE_MARK) : byte);
+      return true;
+  }
 }
 
 }  // namespace

@@ -18,6 +18,10 @@ constexpr unsigned char ESCAPE_MARK = 254;
 // Each row is a NUL-terminated text of at most column_width bytes.
 struct PageBuffer {
   char rows[2 * MAX_LINES_PER_PAGE][ROW_BYTES];
+  // strlen(rows[r]), noted by whoever terminates the row, so that printing
+  // the page need not search every row for its end. A NUL that the input
+  // put in a row ends its text there, before the terminator.
+  uint8_t text_length[2 * MAX_LINES_PER_PAGE];
 };
 
 struct ComposerState {

@@ -23,6 +23,7 @@ void write_delimiter_line(Job& job, int row, int16_t number) {
   char* text = job.composer.page.rows[row];
   std::memcpy(text, line.data(), line.size());
   text[line.size()] = '\0';
+  job.composer.page.text_length[row] = static_cast<uint8_t>(line.size());
 }
 
 int end_source_page(Job& job) {
