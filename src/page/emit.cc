@@ -1,11 +1,10 @@
 #include <algorithm>
 #include <array>
-#include <bit>
+#include <charconv>
 #include <cstdint>
 #include <cstring>
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
+#include <string>
+#include <string_view>
 
 #include "job/job.h"
 #include "page/compose.h"
@@ -29,41 +28,45 @@ void fill_blanks(char* to, size_t n) {
     std::memset(to, ' ', n);
 }
 
-// The length of a row's text, at most limit. Rows are short and of every
-// length, which makes a loop that stops at the terminator mispredict its
-// exit on most rows; with SSE2 the first 96 bytes are compared in one go.
-size_t text_length(const char* row, size_t limit) {
-#if defined(__SSE2__)
-  const __m128i zero = _mm_setzero_si128();
-  auto nul_mask = [&](int part) {
-    __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + 16 * part));
-    return static_cast<uint64_t>(
-        static_cast<uint16_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, zero))));
-  };
-  uint64_t first = nul_mask(0) | nul_mask(1) << 16 | nul_mask(2) << 32 | nul_mask(3) << 48;
-  uint64_t rest = nul_mask(4) | nul_mask(5) << 16;
-  if (first != 0) return std::min(static_cast<size_t>(std::countr_zero(first)), limit);
-  if (rest != 0) return std::min(64 + static_cast<size_t>(std::countr_zero(rest)), limit);
-#endif
-  return strnlen(row, limit);
-}
+// The longest output line of rows, as write_row_pair() writes it, block
+// moves past the line's end included.
+constexpr size_t row_pair_room(size_t width) { return width + 1 + ROW_BYTES + 2; }
 
 // One output line as the row format "%-{W+1}.{W}s%s\n" lays it out: the
-// left row cut to W and padded to W + 1, the right row, CR LF. Written
-// straight into the output buffer. Rows and blanks go in blocks of a fixed
-// size, which compile to a few wide moves; what a block writes past the
-// line is overwritten by the next part or left uncommitted.
-void write_row_pair(OutputStream& out, const char* left, const char* right,
-                    int width) {
+// left row cut to W and padded to W + 1, the right row, CR LF. Rows and
+// blanks go in blocks of a fixed size, which compile to a few wide moves;
+// what a block writes past the line is overwritten by the next part or the
+// next line. Returns the end of the line.
+char* write_row_pair(char* to, const PageBuffer& page, int left, int right, size_t width) {
+  size_t left_length = std::min<size_t>(page.text_length[left], width);
+  size_t right_length = page.text_length[right];
+  std::memcpy(to, page.rows[left], ROW_BYTES);
+  fill_blanks(to + left_length, width + 1 - left_length);
+  to += width + 1;
+  std::memcpy(to, page.rows[right], ROW_BYTES);
+  std::memcpy(to + right_length, "\r\n", 2);
+  return to + right_length + 2;
+}
+
+// All lines of rows of the page, written into the output buffer at once.
+void write_rows(OutputStream& out, const PageBuffer& page, int lines, int width) {
   size_t w = static_cast<size_t>(width);
-  size_t left_length = text_length(left, w);
-  size_t right_length = text_length(right, ROW_BYTES);
-  char* to = out.reserve(w + 1 + ROW_BYTES + 2);
-  std::memcpy(to, left, ROW_BYTES);
-  fill_blanks(to + left_length, w + 1 - left_length);
-  std::memcpy(to + w + 1, right, ROW_BYTES);
-  std::memcpy(to + w + 1 + right_length, "\r\n", 2);
-  out.commit(w + 1 + right_length + 2);
+  char* start = out.reserve(static_cast<size_t>(lines) * row_pair_room(w));
+  char* to = start;
+  for (int r = 0; r < lines; ++r) to = write_row_pair(to, page, r, r + lines, w);
+  out.commit(static_cast<size_t>(to - start));
+}
+
+// "\n%s   %d\n" with the file name and page number, without building a
+// string for every page.
+void write_footer(OutputStream& out, const std::string& file_name, int page_number) {
+  char number[16];
+  char* end = std::to_chars(number, number + sizeof number, page_number).ptr;
+  out.write_raw("\r\n");
+  out.write_text(file_name.c_str());  // as %s prints it: up to a NUL
+  out.write_raw("   ");
+  out.write_raw(std::string_view(number, static_cast<size_t>(end - number)));
+  out.write_raw("\r\n");
 }
 
 bool page_selected(const Job& job) {
@@ -84,13 +87,9 @@ void print_page(Job& job) {
   if (layout.column_width != job.row_format_width)
     job.row_format_width = layout.column_width;
   for (int i = 0; i < s.top_blank_lines; ++i) out.write_raw("\r\n");
-  const PageBuffer& page = job.composer.page;
-  int lines = s.lines_per_page;
-  for (int r = 0; r < lines; ++r)
-    write_row_pair(out, page.rows[r], page.rows[r + lines], job.row_format_width);
+  write_rows(out, job.composer.page, s.lines_per_page, job.row_format_width);
   if (s.print_page_numbers != 0)
-    out.write_text(format("\n%s   %d\n", job.composer.page_file_name.c_str(),
-                          job.page_counter));
+    write_footer(out, job.composer.page_file_name, job.page_counter);
   out.put_raw('\f');
 }
 
