@@ -107,7 +107,7 @@ TEST(CommandLine, LongAndOddArgumentsAreHandled) {
   std::string long_name(5000, 'n');
   RunResult r = box.run({"-Zout.pcl", long_name, std::string(3000, '-')});
   EXPECT_EQ(r.exit_code, 1);
-  EXPECT_EQ(r.out, "\n" + std::string(3000, '-') + " is an invalid option\n" + kPrompt);
+  EXPECT_EQ(r.out, std::string(1, '\n').append(3000, '-') + " is an invalid option\n" + kPrompt);
   r = box.run({"-Zout.pcl", long_name, "\xff\xfe", ""});
   EXPECT_EQ(r.out, "using font: " + box.path("7font.2cl") + "\nfilename error\n" + kPrompt);
   r = box.run({"-L99999999999999999999", "-Zout.pcl", "x"});

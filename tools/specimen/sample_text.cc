@@ -39,7 +39,8 @@ void wrap(const std::string& text, int width, std::vector<std::string>& rows) {
       rows.push_back(row);
       row.clear();
     }
-    row += (row.empty() ? "" : " ") + word.substr(0, limit);
+    if (!row.empty()) row += ' ';
+    row += word.substr(0, limit);
   }
   rows.push_back(row);
 }
