@@ -1,5 +1,6 @@
 #include "job/job.h"
 #include "page/compose.h"
+#include "page/control_bytes.h"
 
 namespace tessel {
 namespace {
@@ -18,7 +19,7 @@ class ExtentScanner {
     ++column_;
     switch (byte) {
       case 9:
-        while (column_ % 8 != 0) ++column_;
+        column_ = (column_ + 7) / 8 * 8;  // up to the next multiple of 8
         break;
       case 10: case 12: case 13:
         end_line();
@@ -26,19 +27,34 @@ class ExtentScanner {
       case 32:
         break;
       default:
-        if (non_blank_count_++ == 0) first_column_ = column_;
+        if (!line_has_text_) first_column_ = column_;
+        line_has_text_ = true;
         last_column_ = column_;
     }
   }
+  // The same for the n bytes at from, none of them a control byte: only
+  // the first and the last that are not blanks matter.
+  void take_run(const char* from, size_t n) {
+    size_t first = 0;
+    while (first < n && from[first] == ' ') ++first;
+    if (first < n) {
+      size_t last = n - 1;
+      while (from[last] == ' ') --last;
+      if (!line_has_text_) first_column_ = column_ + static_cast<int>(first) + 1;
+      line_has_text_ = true;
+      last_column_ = column_ + static_cast<int>(last) + 1;
+    }
+    column_ += static_cast<int>(n);
+  }
   void end_line() {
     column_ = 0;
-    if (non_blank_count_ != 0) {
+    if (line_has_text_) {
       if (last_column_ > extent_.max_last_column) extent_.max_last_column = last_column_;
       if (first_column_ < extent_.min_first_column) extent_.min_first_column = first_column_;
     }
     first_column_ = 200;
     last_column_ = 0;
-    non_blank_count_ = 0;
+    line_has_text_ = false;
   }
   const TextExtent& extent() const { return extent_; }
 
@@ -47,12 +63,29 @@ class ExtentScanner {
   int column_ = 0;
   int first_column_ = 200;
   int last_column_ = 0;
-  long non_blank_count_ = 0;
+  bool line_has_text_ = false;
 };
+
+// Takes the buffered bytes in runs between control bytes, which it takes
+// one by one.
+void scan_buffered(InputStream& in, ExtentScanner& scanner) {
+  const char* from = in.buffered();
+  size_t n = in.buffered_size();
+  for (size_t k = 0; k < n;) {
+    size_t run = find_control_byte(from + k, n - k);
+    scanner.take_run(from + k, run);
+    k += run;
+    if (k < n) scanner.take(static_cast<unsigned char>(from[k++]));
+  }
+  in.skip(n);
+}
 
 TextExtent scan(InputStream& in) {
   ExtentScanner scanner;
-  for (int byte; (byte = in.get()) != -1;) scanner.take(byte);
+  for (int byte; (byte = in.get()) != -1;) {
+    scanner.take(byte);
+    scan_buffered(in, scanner);
+  }
   scanner.end_line();
   return scanner.extent();
 }
