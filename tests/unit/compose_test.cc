@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
 #include <iterator>
 #include <memory>
 
@@ -22,7 +26,8 @@ struct Case {
   int max_blank = 1;
 };
 
-Pages compose(const Case& c) {
+// Input arrives a few bytes at a time unless chunk says otherwise.
+Pages compose(const Case& c, size_t chunk = 7) {
   JobFixture f;
   Settings& s = f.job->settings;
   s.lines_per_page = static_cast<int16_t>(c.lines);
@@ -30,8 +35,11 @@ Pages compose(const Case& c) {
   s.truncate_lines = static_cast<int16_t>(c.truncate);
   s.max_blank_lines = static_cast<int16_t>(c.max_blank);
   f.set_input(c.input);
+  f.job->input.input_stream.open(std::make_unique<MemorySource>(c.input, chunk));
   return f.compose_all();
 }
+
+constexpr size_t kWholeInput = 1 << 16;
 
 TEST(Compose, RowsFromBytes) {
   const std::string esc_mark(1, '\xfe');
@@ -71,7 +79,7 @@ TEST(Compose, RowsFromBytes) {
 }
 
 // Wide rows and the whole input in one read, so that text is taken a
-// word at a time and runs end at the row's end or at a special byte.
+// block at a time and runs end at the row's end or at a special byte.
 TEST(Compose, RunsOfPlainText) {
   const std::string esc_mark(1, '\xfe');
   const Case cases[] = {
@@ -95,7 +103,40 @@ TEST(Compose, RunsOfPlainText) {
       {"text after blanks ends the blank run", "A\n\n\n   x\n\n\nB\n",
        {{"A", "", "   x", "", "B"}}, 3, 24},
   };
-  for (const Case& c : cases) EXPECT_EQ(compose(c), c.pages) << c.what;
+  for (const Case& c : cases) EXPECT_EQ(compose(c, kWholeInput), c.pages) << c.what;
+}
+
+// Every control byte that needs more than storing, and some that do not,
+// right after a run of text of every length up to most of a row: the end
+// of the run falls at every offset of the blocks text is scanned in.
+TEST(Compose, ControlByteAfterARunOfEveryLength) {
+  using Rows = std::vector<std::string>;
+  struct Byte {
+    const char* what;
+    char byte;
+    Rows (*rows)(const std::string& run);
+  };
+  const Byte bytes[] = {
+      {"ESC", '\x1b', [](const std::string& run) { return Rows{run + "\xfe" "q"}; }},
+      {"NUL", '\0', [](const std::string& run) { return Rows{run}; }},
+      {"SO", '\x0e', [](const std::string& run) { return Rows{run + "\x0e" "q"}; }},
+      {"SUB", '\x1a', [](const std::string& run) { return Rows{run + "\x1a" "q"}; }},
+      {"US", '\x1f', [](const std::string& run) { return Rows{run + "\x1f" "q"}; }},
+      {"TAB", '\t', [](const std::string& run) {
+         return Rows{run + std::string(8 - run.size() % 8, ' ') + "q"}; }},
+      {"LF", '\n', [](const std::string& run) { return Rows{run, "q"}; }},
+      {"CR", '\r', [](const std::string& run) { return Rows{run, "q"}; }},
+      {"FF", '\f', [](const std::string& run) { return Rows{run, "q"}; }},
+  };
+  for (const Byte& b : bytes) {
+    std::string run;
+    for (size_t length = 1; length <= 80; ++length) {
+      // Letters, and now and then a byte of 128 or more.
+      run += length % 5 == 0 ? '\xe9' : static_cast<char>('a' + length % 26);
+      Case c{b.what, run + b.byte + "q\n", {b.rows(run)}, 3, 91};
+      EXPECT_EQ(compose(c, kWholeInput), c.pages) << b.what << " after " << length;
+    }
+  }
 }
 
 // Text that crosses every kind of boundary: the ends of reads, the row's
@@ -132,6 +173,33 @@ TEST(Compose, RowsDoNotDependOnHowTheInputArrives) {
     }
     for (int i = 1; i < 4; ++i)
       EXPECT_EQ(by_chunk[i], by_chunk[0]) << "width " << layout.width << ", chunk " << chunks[i];
+  }
+}
+
+// What printing relies on: each row's noted length is the length of its
+// text, whatever wrote the row and however the row ended.
+TEST(Compose, NotedLengthsAreThoseOfTheRows) {
+  struct Layout { int width, truncate, max_blank, delimit, fixpage, lines; };
+  const Layout layouts[] = {{80, 0, 1, 0, 0, 50}, {91, 0, 0, 1, 0, 50}, {50, 1, 2, 1, 0, 60},
+                            {69, 1, -1, 0, 0, 50}, {60, 0, 99, 1, 2, 136}, {90, 1, 99, 0, 1, 68}};
+  const std::string text = varied_text();
+  for (const Layout& layout : layouts) {
+    JobFixture f;
+    Settings& s = f.job->settings;
+    s.column_width = static_cast<int16_t>(layout.width);
+    s.truncate_lines = static_cast<int16_t>(layout.truncate);
+    s.max_blank_lines = static_cast<int16_t>(layout.max_blank);
+    s.delimit_pages = static_cast<int16_t>(layout.delimit);
+    s.fixpage = static_cast<int16_t>(layout.fixpage);
+    s.lines_per_page = static_cast<int16_t>(layout.lines);
+    f.job->input.input_stream.open(std::make_unique<MemorySource>(text, 4099));
+    const PageBuffer& page = f.job->composer.page;
+    for (int more = 1, number = 1; more != 0; ++number) {
+      more = compose_page(*f.job);
+      for (int r = 0; r < 2 * layout.lines; ++r)
+        ASSERT_EQ(page.text_length[r], std::strlen(page.rows[r]))
+            << "width " << layout.width << ", page " << number << ", row " << r;
+    }
   }
 }
 
@@ -193,6 +261,47 @@ TEST(Compose, LongLineUsesFixedMemory) {
   // 1 MiB of one line wraps into 80-character rows, 192 to a page.
   EXPECT_EQ(pages.size(), (size_t{1} << 20) / (80 * 192) + 1);
   EXPECT_EQ(pages[0][191], std::string(80, 'x'));
+}
+
+// How far text reaches, with the file read in pieces of every size: runs
+// of text between control bytes are measured in bulk and may cross reads.
+TEST(Automargin, MeasuresHowFarTheTextReaches) {
+  struct Reach {
+    const char* what;
+    std::string text;
+    int first_column, last_column;
+  };
+  const Reach cases[] = {
+      {"plain", "abc\n", 1, 3},
+      {"leading and trailing blanks", "    abc   \n", 5, 7},
+      {"trailing blanks of a wide line", "    " + std::string(70, 'a') + "   \n", 5, 74},
+      {"blanks inside a line", "a" + std::string(75, ' ') + "b  \n", 1, 77},
+      {"tabs", "\t\tx\n\tab\t \n", 9, 17},
+      {"tab one column before its stop", "1234567\t" + std::string(70, 'x') + "\n", 1, 78},
+      {"lines of blanks and tabs count for nothing", "\t \n   \n\n  z\n", 3, 3},
+      {"control bytes are text", std::string(70, ' ') + "\x1b\n  " + std::string(1, '\0') + "\n", 3, 71},
+      {"CR and FF end lines",
+       "      ab\r" + std::string(72, ' ') + "c\f" + std::string(74, ' ') + "e", 7, 75},
+      {"widest line last, without a line end", "ab\n" + std::string(85, 'w'), 1, 85},
+      {"text beyond column 90", std::string(120, 'x') + "\n", 1, 120},
+      {"empty file", "", 1, 0},
+  };
+  const std::string path = ::testing::TempDir() + "automargin_measure.txt";
+  for (const Reach& c : cases) {
+    for (size_t chunk : {size_t{1}, size_t{7}, kWholeInput}) {
+      { std::ofstream(path, std::ios::binary) << c.text; }
+      JobFixture f;
+      Settings& s = f.job->settings;
+      s.automargin = 9;
+      f.job->input.current_file_name = path;
+      f.job->input.input_stream.open(std::make_unique<MemorySource>(c.text, chunk));
+      measure_automargin(*f.job);
+      int width = std::max(69, std::min(c.last_column, 90) + 1);
+      EXPECT_EQ(s.column_width, width) << c.what << ", chunk " << chunk;
+      EXPECT_EQ(s.left_margin, 9 - c.first_column + 1) << c.what << ", chunk " << chunk;
+    }
+  }
+  std::remove(path.c_str());
 }
 
 TEST(SourcePages, DelimiterLines) {
