@@ -15,7 +15,7 @@ class InputStream {
 
   // Readable bytes past the end of what buffered() holds, so that a scan
   // may load whole blocks and ignore what lies beyond the end.
-  static constexpr size_t kScanSlack = 16;
+  static constexpr size_t kScanSlack = 64;
 
   // Zeroed once, so the slack never holds bytes that were never written.
   InputStream() : buffer_(new char[kBufferSize + kScanSlack]()) {}

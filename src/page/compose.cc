@@ -18,9 +18,20 @@ enum : int { kTab = 9, kLf = 10, kFf = 12, kCr = 13, kEsc = 27, kBlank = 32 };
 // Copies the bytes at from to to, up to the first control byte among the
 // first n, and returns how many it copied. Moves whole blocks while room,
 // the bytes writable at to, allows: what a block puts past the copied
-// bytes lies beyond the row's text, which the row's terminator ends.
+// bytes lies beyond the row's text, which the row's terminator ends. Reads
+// up to 64 bytes past from, and up to kScanBlock - 1 past from + n.
 size_t copy_until_control_byte(char* to, size_t room, const char* from, size_t n) {
   size_t k = 0;
+  // Most runs of text end within 64 bytes: when the row has room for that
+  // many, one fixed step takes them without a loop whose end is hard to
+  // predict.
+  constexpr size_t kStep = 4 * kScanBlock;
+  if (room >= kStep) {
+    uint64_t control = control_bytes_in_4_blocks(from);
+    std::memcpy(to, from, kStep);
+    if (control != 0) return std::min(static_cast<size_t>(std::countr_zero(control)), n);
+    k = kStep;
+  }
   while (k < n && room - k >= kScanBlock) {
     uint32_t control = control_bytes_in_block(from + k);
     std::memcpy(to + k, from + k, kScanBlock);
@@ -46,10 +57,19 @@ void store_tab_blanks(char* row, int from, int count) {
 
 bool is_blank_or_tab(char b) { return b == kBlank || b == kTab; }
 
-// Looks at the last byte first: text mostly ends in a printing byte.
 bool holds_printing_byte(const char* from, size_t n) {
-  if (n == 0) return false;
-  return !is_blank_or_tab(from[n - 1]) || !std::all_of(from, from + n, is_blank_or_tab);
+  return !std::all_of(from, from + n, is_blank_or_tab);
+}
+
+// Blanks for a run of tabs at to: a fixed move when the row has room for
+// it, as for the few tabs that indent a line; what lands past the last
+// tab stop lies beyond the row's text.
+void store_tab_run_blanks(char* to, int column, int count) {
+  constexpr int kSpan = 32;
+  if (count <= kSpan && column + kSpan <= ROW_BYTES)
+    std::memcpy(to + column, "                                ", kSpan);
+  else
+    std::memset(to + column, ' ', static_cast<size_t>(count));
 }
 
 class Composer {
@@ -86,17 +106,22 @@ class Composer {
     begin_row();
     return cs_.current_row > last_row_ ? Step::page_full : Step::go_on;
   }
+  void note_nul(char byte, int column) {
+    if (byte == '\0') nul_column_ = std::min(nul_column_, column);
+  }
   // Stores a byte at the current column, which the caller knows has room.
   void store(char byte) {
-    if (byte == '\0') nul_column_ = std::min<int>(nul_column_, cs_.current_column);
+    note_nul(byte, cs_.current_column);
     row()[cs_.current_column++] = byte;
   }
   bool page_untouched() const {
     return cs_.current_row == 0 && cs_.current_column == 0;
   }
   // A blank run ends with any printing byte among the n bytes at from.
+  // Text mostly ends in one, so the last byte is looked at first.
   void note_text(const char* from, size_t n) {
-    if (blank_run_ != 0 && holds_printing_byte(from, n)) blank_run_ = 0;
+    if (blank_run_ == 0 || n == 0) return;
+    if (!is_blank_or_tab(from[n - 1]) || holds_printing_byte(from, n - 1)) blank_run_ = 0;
   }
 
   Step treat(int byte);
@@ -107,8 +132,8 @@ class Composer {
   Step blank();
   Step printing(char byte);
   Step take_text();
-  size_t take_plain_bytes(const char* from, size_t n);
-  bool take_control_byte(char byte);
+  size_t take_tabs(const char* at, size_t available, char* to, int& column);
+  bool store_control_byte(char byte, char* to, int& column);
 
   Job& job_;
   const Settings& s_;
@@ -249,63 +274,75 @@ Composer::Step Composer::printing(char byte) {
 // plain bytes while the row has room, tabs whose blanks end before the row
 // does, ESC and the other control bytes, and line ends. Stops short of a
 // CR, a form feed, a tab that reaches the row's end or a byte the row has
-// no room for, and leaves it to treat().
+// no room for, and leaves it to treat(). The row and column are kept at
+// hand here and handed back to the composer's state for a line end.
 Composer::Step Composer::take_text() {
-  const char* from = in_.buffered();
-  const size_t available = in_.buffered_size();
-  size_t taken = 0;
-  size_t line_start = 0;  // where the line being taken began, for the blank run
+  const char* const start = in_.buffered();
+  const char* const end = start + in_.buffered_size();
+  const char* at = start;
+  const char* line = start;  // where the line being taken began, for the blank run
   Step step = Step::go_on;
-  while (taken < available) {
-    taken += take_plain_bytes(from + taken, available - taken);
-    if (taken == available) break;
-    char byte = from[taken];
-    if (byte == kLf) {
-      note_text(from + line_start, taken - line_start);
-      line_start = ++taken;
+  char* to = row();
+  int column = cs_.current_column;
+  while (at != end) {
+    if (*at == kTab) {
+      size_t tabs = take_tabs(at, static_cast<size_t>(end - at), to, column);
+      if (tabs == 0) break;
+      at += tabs;
+    }
+    size_t room = static_cast<size_t>(width_ - column);
+    size_t plain = copy_until_control_byte(to + column, static_cast<size_t>(ROW_BYTES - column),
+                                           at, std::min(room, static_cast<size_t>(end - at)));
+    at += plain;
+    column += static_cast<int>(plain);
+    if (at == end) break;
+    if (*at == kLf) {
+      note_text(line, static_cast<size_t>(at - line));
+      line = ++at;
+      cs_.current_column = static_cast<int16_t>(column);
       step = line_end();
+      column = cs_.current_column;
       // A form feed right after the 66th line is treat()'s to judge.
       if (step != Step::go_on || cs_.source_page_just_ended) break;
-    } else if (take_control_byte(byte)) {
-      ++taken;
+      to = row();
+    } else if (*at == kTab) {
+      continue;
+    } else if (store_control_byte(*at, to, column)) {
+      ++at;
     } else {
       break;
     }
   }
-  note_text(from + line_start, taken - line_start);
-  in_.skip(taken);
+  cs_.current_column = static_cast<int16_t>(column);
+  note_text(line, static_cast<size_t>(at - line));
+  in_.skip(static_cast<size_t>(at - start));
   return step;
 }
 
-// Stores, as far as the row has room, the bytes at from up to the first
-// control byte among n; returns how many it stored.
-size_t Composer::take_plain_bytes(const char* from, size_t n) {
-  int column = cs_.current_column;
-  size_t room = static_cast<size_t>(width_ - column);
-  size_t stored = copy_until_control_byte(row() + column, static_cast<size_t>(ROW_BYTES - column),
-                                          from, std::min(room, n));
-  cs_.current_column = static_cast<int16_t>(column + static_cast<int>(stored));
-  return stored;
+// Takes the run of tabs at `at` in one step, as far as their blanks end
+// before the row does; returns how many it took, 0 when the first tab
+// reaches the row's end and is treat()'s.
+size_t Composer::take_tabs(const char* at, size_t available, char* to, int& column) {
+  size_t run = static_cast<size_t>(std::countr_one(bytes_equal_in_block(at, kTab)));
+  int first_stop_base = column & ~(TAB_WIDTH - 1);
+  // Each tab moves the column to the next multiple of TAB_WIDTH.
+  size_t fitting = static_cast<size_t>((width_ - 1 - first_stop_base) / TAB_WIDTH);
+  size_t count = std::min({run, available, fitting});
+  if (count == 0) return 0;
+  int stop = first_stop_base + TAB_WIDTH * static_cast<int>(count);
+  store_tab_run_blanks(to, column, stop - column);
+  column = stop;
+  return count;
 }
 
-// Stores a byte that stopped a run of plain text when that is all it
-// needs; false leaves it to treat().
-bool Composer::take_control_byte(char byte) {
-  int column = cs_.current_column;
-  switch (byte) {
-    case kTab: {
-      int stop = tab_stop(column);
-      if (stop >= width_) return false;
-      store_tab_blanks(row(), column, stop - column);
-      cs_.current_column = static_cast<int16_t>(stop);
-      return true;
-    }
-    case kLf: case kCr: case kFf: return false;
-    default:
-      if (column == width_) return false;  // a plain byte, too, when the row is full
-      store(byte == kEsc ? static_cast<char>(ESCAPE_MARK) : byte);
-      return true;
-  }
+// Stores a control byte other than TAB and LF that stopped a run of plain
+// text, when that is all it needs, and moves column past it; false leaves
+// it to treat(). So, too, a plain byte that finds the row full.
+bool Composer::store_control_byte(char byte, char* to, int& column) {
+  if (byte == kCr || byte == kFf || column == width_) return false;
+  note_nul(byte, column);
+  to[column++] = byte == kEsc ? static_cast<char>(ESCAPE_MARK) : byte;
+  return true;
 }
 
 }  // namespace

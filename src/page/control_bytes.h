@@ -33,6 +33,26 @@ inline uint32_t control_bytes_in_block(const char* p) {
 #endif
 }
 
+// The same for the 4 * kScanBlock bytes at p, in one 64-bit mask.
+inline uint64_t control_bytes_in_4_blocks(const char* p) {
+  auto block = [p](size_t i) {
+    return static_cast<uint64_t>(control_bytes_in_block(p + i * kScanBlock)) << (i * kScanBlock);
+  };
+  return block(0) | block(1) | block(2) | block(3);
+}
+
+// Bit i is set when p[i] is the given byte, for the kScanBlock bytes at p.
+inline uint32_t bytes_equal_in_block(const char* p, char byte) {
+#if defined(__SSE2__)
+  __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+  return static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(byte))));
+#else
+  uint32_t mask = 0;
+  for (size_t i = 0; i < kScanBlock; ++i) mask |= static_cast<uint32_t>(p[i] == byte) << i;
+  return mask;
+#endif
+}
+
 // The offset of the first control byte among the n bytes at p, or n.
 // Reads whole blocks: up to kScanBlock - 1 bytes past p + n must be
 // readable.
