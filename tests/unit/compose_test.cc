@@ -92,6 +92,14 @@ TEST(Compose, RunsOfPlainText) {
       {"tab inside a run", "abcdefghij\tX\n", {{"abcdefghij      X"}}, 3, 24},
       {"tab inside a run reaches the width", "abcdefghijklmnopqrst\tX\n",
        {{"abcdefghijklmnopqrst    ", "X"}}, 3, 24},
+      {"run of tabs from inside a tab stop", "ab\t\t\tx\n", {{"ab" + std::string(22, ' ') + "x"}}, 3, 91},
+      {"run of tabs reaching the width", "\t\t\t\t\t\t\tx\n", {{std::string(50, ' '), "x"}}, 3, 50},
+      {"run of tabs whose last stop is the width", std::string(10, '\t') + " x\n",
+       {{std::string(80, ' '), " x"}}, 3, 80},
+      {"more tabs than a row holds", std::string(20, '\t') + "x\n",
+       {{std::string(91, ' '), std::string(64, ' ') + "x"}}, 3, 91},
+      {"run of tabs far into the row", std::string(70, 'a') + "\t\tx\n",
+       {{std::string(70, 'a') + std::string(10, ' ') + "x"}}, 3, 91},
       {"ESC after a run", "abcdefghijklmnop\x1bq\n", {{"abcdefghijklmnop" + esc_mark + "q"}}, 3, 24},
       {"CR LF after a run", "abcdefghijklmnopq\r\nB", {{"abcdefghijklmnopq", "B"}}, 3, 24},
       {"form feed after a run", "abcdefghijklmnopq\fB", {{"abcdefghijklmnopq", "B"}}, 3, 24},
@@ -104,6 +112,14 @@ TEST(Compose, RunsOfPlainText) {
        {{"A", "", "   x", "", "B"}}, 3, 24},
   };
   for (const Case& c : cases) EXPECT_EQ(compose(c, kWholeInput), c.pages) << c.what;
+}
+
+// The bytes past the end of a read are those of an earlier, longer read:
+// a run of tabs at the end must not be taken as going on into them.
+TEST(Compose, TabsAtTheEndOfAShortRead) {
+  Case c{"tabs read before, then a short read ending in a tab", std::string(8, '\t') + "ab\t",
+         {{std::string(64, ' ') + "ab" + std::string(6, ' ')}}, 3, 91};
+  EXPECT_EQ(compose(c, 8), c.pages);
 }
 
 // Every control byte that needs more than storing, and some that do not,
