@@ -133,6 +133,11 @@ class Composer {
   Step printing(char byte);
   Step take_text();
   size_t take_tabs(const char* at, size_t available, char* to, int& column);
+  // A truncated line's plain bytes past the row's end are dropped up to
+  // the next control byte; note_text() still sees them for the blank run.
+  bool drops_rest_of_line(char byte, int column) const {
+    return column == width_ && s_.truncate_lines != 0 && !is_control_byte(byte);
+  }
   bool store_control_byte(char byte, char* to, int& column);
 
   Job& job_;
@@ -309,6 +314,8 @@ Composer::Step Composer::take_text() {
       continue;
     } else if (store_control_byte(*at, to, column)) {
       ++at;
+    } else if (drops_rest_of_line(*at, column)) {
+      at += find_control_byte(at, static_cast<size_t>(end - at));
     } else {
       break;
     }
