@@ -5,7 +5,12 @@
 namespace tessel {
 
 OutputStream::OutputStream(std::unique_ptr<OutputDevice> device)
-    : device_(std::move(device)), buffer_(new char[kBufferSize]) {}
+    : device_(std::move(device)),
+      buffer_(new char[kBufferSize]),
+      in_flight_(new char[kBufferSize]) {}
+
+// The writer stops before the buffers and the device go away.
+OutputStream::~OutputStream() { writer_.reset(); }
 
 void OutputStream::write_text(std::string_view text) {
   size_t start = 0;
@@ -21,7 +26,7 @@ void OutputStream::write_text(std::string_view text) {
 
 void OutputStream::write_raw(std::string_view bytes) {
   while (!bytes.empty()) {
-    if (used_ == kBufferSize) flush();
+    if (used_ == kBufferSize) hand_over();
     size_t n = std::min(bytes.size(), kBufferSize - used_);
     std::memcpy(buffer_.get() + used_, bytes.data(), n);
     used_ += n;
@@ -29,14 +34,23 @@ void OutputStream::write_raw(std::string_view bytes) {
   }
 }
 
-void OutputStream::flush() {
+void OutputStream::fail() {
+  broken_ = true;
+  throw OutputFailure{};
+}
+
+void OutputStream::hand_over() {
   size_t n = used_;
   used_ = 0;
   if (broken_ || n == 0) return;
-  if (!device_->write(buffer_.get(), n)) {
-    broken_ = true;
-    throw OutputFailure{};
-  }
+  if (!writer_) writer_ = std::make_unique<BackgroundWriter>(*device_);
+  std::swap(buffer_, in_flight_);
+  if (!writer_->submit(in_flight_.get(), n)) fail();
+}
+
+void OutputStream::flush() {
+  hand_over();
+  if (!broken_ && writer_ && !writer_->wait()) fail();
 }
 
 bool OutputStream::close() {
@@ -46,6 +60,7 @@ bool OutputStream::close() {
   } catch (const OutputFailure&) {
     return false;
   }
+  writer_.reset();
   if (!device_->close()) broken_ = true;
   return !broken_;
 }

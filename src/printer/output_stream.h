@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "platform/output_device.h"
+#include "printer/background_writer.h"
 
 namespace tessel {
 
@@ -17,23 +18,25 @@ struct OutputFailure {};
 class OutputStream {
  public:
   explicit OutputStream(std::unique_ptr<OutputDevice> device);
+  ~OutputStream();
   OutputStream(const OutputStream&) = delete;
   OutputStream& operator=(const OutputStream&) = delete;
 
   void write_text(std::string_view text);
   void write_raw(std::string_view bytes);
   void put_raw(char byte) {
-    if (used_ == kBufferSize) flush();
+    if (used_ == kBufferSize) hand_over();
     buffer_[used_++] = byte;
   }
   // Room for at least n raw bytes, written directly by a caller that fills
   // whole rows; commit() tells how many it used.
   char* reserve(size_t n) {
-    if (kBufferSize - used_ < n) flush();
+    if (kBufferSize - used_ < n) hand_over();
     return buffer_.get() + used_;
   }
   void commit(size_t n) { used_ += n; }
 
+  // Delivers every byte written so far to the device.
   void flush();
   // Flushes and ends the device; false on any failure.
   bool close();
@@ -46,8 +49,15 @@ class OutputStream {
   static constexpr size_t kBufferSize = 1 << 18;
 
  private:
+  // Passes the filled buffer to the writer and goes on in the other one.
+  void hand_over();
+  [[noreturn]] void fail();
+
   std::unique_ptr<OutputDevice> device_;
   std::unique_ptr<char[]> buffer_;
+  // The buffer the writer may still be reading.
+  std::unique_ptr<char[]> in_flight_;
+  std::unique_ptr<BackgroundWriter> writer_;
   size_t used_ = 0;
   bool broken_ = false;
 };

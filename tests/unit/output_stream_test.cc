@@ -16,15 +16,40 @@ TEST(OutputStream, TextGetsCrBeforeEveryLfRawDoesNot) {
   EXPECT_EQ(memory->bytes(), "\r\na\r\n\r\nb\n\r\n\n");
 }
 
+// Buffers are written in the background, so a failure shows at the next
+// hand-over or at the latest when the stream is flushed; then once only.
 TEST(OutputStream, FailureThrowsOnceThenSwallows) {
+  for (size_t fail_after : {size_t{0}, size_t{10}, OutputStream::kBufferSize + 5}) {
+    auto device = std::make_unique<MemoryDevice>();
+    device->fail_after(fail_after);
+    OutputStream out(std::move(device));
+    EXPECT_THROW(
+        {
+          out.write_raw(std::string(3 * OutputStream::kBufferSize, 'x'));
+          out.flush();
+        },
+        OutputFailure)
+        << fail_after;
+    EXPECT_TRUE(out.broken());
+    EXPECT_NO_THROW(out.write_raw(std::string(OutputStream::kBufferSize * 2, 'z')));
+    EXPECT_NO_THROW(out.flush());
+    EXPECT_FALSE(out.close());
+  }
+}
+
+TEST(OutputStream, EveryByteArrivesInOrderAcrossBuffers) {
   auto device = std::make_unique<MemoryDevice>();
-  device->fail_after(10);
+  MemoryDevice* memory = device.get();
   OutputStream out(std::move(device));
-  out.write_raw(std::string(OutputStream::kBufferSize, 'x'));
-  EXPECT_THROW(out.write_raw("y"), OutputFailure);
-  EXPECT_TRUE(out.broken());
-  EXPECT_NO_THROW(out.write_raw(std::string(OutputStream::kBufferSize * 2, 'z')));
-  EXPECT_FALSE(out.close());
+  std::string expected;
+  for (int i = 0; i < 200000; ++i) {
+    std::string piece = std::to_string(i) + (i % 7 == 0 ? "\n" : " ");
+    out.write_text(piece);
+    expected += i % 7 == 0 ? std::to_string(i) + "\r\n" : piece;
+  }
+  EXPECT_TRUE(out.close());
+  EXPECT_EQ(memory->bytes(), expected);
+  EXPECT_TRUE(memory->closed());
 }
 
 }  // namespace
