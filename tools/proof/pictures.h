@@ -1,9 +1,9 @@
-#ifndef TESSEL_TOOLS_SPECIMEN_PICTURES_H
-#define TESSEL_TOOLS_SPECIMEN_PICTURES_H
+#ifndef TESSEL_TOOLS_PROOF_PICTURES_H
+#define TESSEL_TOOLS_PROOF_PICTURES_H
 
 #include "fontcheck/pcl_reader.h"
 #include "fontrules/geometry.h"
-#include "specimen/canvas.h"
+#include "proof/canvas.h"
 
 namespace tessel::softfont {
 

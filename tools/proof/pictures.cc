@@ -1,11 +1,11 @@
-#include "specimen/pictures.h"
+#include "proof/pictures.h"
 
 #include <cmath>
 #include <cstddef>
 #include <map>
 #include <string>
 
-#include "specimen/sample_text.h"
+#include "proof/sample_text.h"
 
 namespace tessel::softfont {
 namespace {

@@ -1,9 +1,9 @@
-#ifndef TESSEL_TOOLS_SPECIMEN_PNG_WRITER_H
-#define TESSEL_TOOLS_SPECIMEN_PNG_WRITER_H
+#ifndef TESSEL_TOOLS_PROOF_PNG_WRITER_H
+#define TESSEL_TOOLS_PROOF_PNG_WRITER_H
 
 #include <string>
 
-#include "specimen/canvas.h"
+#include "proof/canvas.h"
 
 namespace tessel::softfont {
 

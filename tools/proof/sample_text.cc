@@ -1,4 +1,4 @@
-#include "specimen/sample_text.h"
+#include "proof/sample_text.h"
 
 #include <cstddef>
 #include <sstream>

@@ -1,5 +1,5 @@
-#ifndef TESSEL_TOOLS_SPECIMEN_CANVAS_H
-#define TESSEL_TOOLS_SPECIMEN_CANVAS_H
+#ifndef TESSEL_TOOLS_PROOF_CANVAS_H
+#define TESSEL_TOOLS_PROOF_CANVAS_H
 
 #include <cstddef>
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "specimen/png_writer.h"
+#include "proof/png_writer.h"
 
 #include <zlib.h>
 

@@ -1,7 +1,7 @@
 // Draws a font file so a person can judge it: its glyph chart, a sample
 // page at the size digit's tightest layout, and the page's corner enlarged.
 //
-//   tessel_specimen FONTFILE OUTPUT_PREFIX
+//   tessel_proof FONTFILE OUTPUT_PREFIX
 //
 // writes OUTPUT_PREFIX-glyphs.png, OUTPUT_PREFIX-page.png and
 // OUTPUT_PREFIX-detail.png. The digit and variant come from the file name.
@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "fontcheck/pcl_reader.h"
-#include "specimen/pictures.h"
-#include "specimen/png_writer.h"
+#include "proof/pictures.h"
+#include "proof/png_writer.h"
 
 namespace {
 
@@ -38,7 +38,7 @@ CellLimits limits_from_name(const std::string& path) {
 
 int main(int argc, char** argv) {
   if (argc != 3) {
-    std::fprintf(stderr, "usage: tessel_specimen FONTFILE OUTPUT_PREFIX\n");
+    std::fprintf(stderr, "usage: tessel_proof FONTFILE OUTPUT_PREFIX\n");
     return 2;
   }
   try {
@@ -49,7 +49,7 @@ int main(int argc, char** argv) {
     write_png(prefix + "-page.png", page);
     write_png(prefix + "-detail.png", enlarge_corner(page, 900, 500, 2));
   } catch (const std::exception& error) {
-    std::fprintf(stderr, "tessel_specimen: %s\n", error.what());
+    std::fprintf(stderr, "tessel_proof: %s\n", error.what());
     return 1;
   }
   return 0;
