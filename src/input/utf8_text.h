@@ -1,0 +1,69 @@
+#ifndef TESSEL_INPUT_UTF8_TEXT_H
+#define TESSEL_INPUT_UTF8_TEXT_H
+
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+#include "platform/byte_source.h"
+#include "platform/transliteration.h"
+
+namespace tessel {
+
+// UTF-8 text turned into the bytes our fonts print, one code page 437 byte
+// for each character that the code page has, so that everything after
+// this counts characters by counting bytes:
+// - ASCII, control bytes included, stays as it is;
+// - a character of the code page becomes its byte (é 0x82, ┌ 0xDA);
+// - any other character becomes its transliteration (“ ” to ", € to EUR),
+//   or "?" when it has none;
+// - a byte that does not belong to a valid UTF-8 sequence stays as it is,
+//   so that text already in code page 437 still prints.
+class Utf8Text {
+ public:
+  // The most bytes one character turns into; a longer transliteration
+  // prints as "?".
+  static constexpr size_t kMaxGlyphBytes = 8;
+
+  // Decodes from the n bytes at in into out, which has room bytes, as far
+  // as both allow; produced tells how many bytes were written, the result
+  // how many were used. Without at_end, a sequence cut off by the end of
+  // the bytes is left unused, to be completed by the bytes that follow.
+  size_t decode(const char* in, size_t n, bool at_end, char* out, size_t room,
+                size_t& produced);
+
+  // A whole text at once, such as a file name.
+  std::string decode(std::string_view text);
+
+ private:
+  std::string_view spelling(char32_t c);
+
+  Transliteration transliteration_;
+  std::unordered_map<char32_t, std::string> spellings_;
+};
+
+// Reads a file's bytes through a Utf8Text. Reads must ask for at least
+// Utf8Text::kMaxGlyphBytes bytes.
+class Utf8Source : public ByteSource {
+ public:
+  Utf8Source(std::unique_ptr<ByteSource> raw, std::shared_ptr<Utf8Text> text);
+  ssize_t read(char* data, size_t size) override;
+
+ private:
+  size_t held() const { return held_.size() - held_start_; }
+  size_t decode_held(char* out, size_t room);
+
+  std::unique_ptr<ByteSource> raw_;
+  std::shared_ptr<Utf8Text> text_;
+  // Bytes read and not yet decoded: what did not fit into the reader's
+  // buffer, or a sequence that the end of a read cut in two.
+  std::string held_;
+  size_t held_start_ = 0;
+  bool raw_ended_ = false;
+};
+
+}  // namespace tessel
+
+#endif
