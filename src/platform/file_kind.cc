@@ -1,0 +1,21 @@
+#include "platform/file_kind.h"
+
+#include <sys/stat.h>
+
+namespace tessel {
+
+FileKind file_kind(const std::string& path) {
+  struct stat info;
+  if (stat(path.c_str(), &info) != 0) return FileKind::unusable;
+  if (S_ISREG(info.st_mode)) return FileKind::ordinary;
+  if (S_ISFIFO(info.st_mode) || S_ISCHR(info.st_mode)) return FileKind::stream;
+  return FileKind::unusable;
+}
+
+bool is_standard_input(const std::string& path) {
+  struct stat named, standard;
+  return stat(path.c_str(), &named) == 0 && fstat(0, &standard) == 0 &&
+         named.st_dev == standard.st_dev && named.st_ino == standard.st_ino;
+}
+
+}  // namespace tessel

@@ -1,0 +1,22 @@
+#ifndef TESSEL_PLATFORM_FILE_KIND_H
+#define TESSEL_PLATFORM_FILE_KIND_H
+
+#include <string>
+
+namespace tessel {
+
+// What a name leads to, links followed, as far as printing it goes.
+enum class FileKind {
+  unusable,  // missing, a directory, a socket, a block device
+  ordinary,  // a regular file, which can be read again from its start
+  stream,    // a FIFO or character device: its bytes can be read once
+};
+
+FileKind file_kind(const std::string& path);
+
+// Whether the name leads to the very file that is standard input.
+bool is_standard_input(const std::string& path);
+
+}  // namespace tessel
+
+#endif

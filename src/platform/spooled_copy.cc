@@ -1,0 +1,80 @@
+#include "platform/spooled_copy.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include "platform/fd_io.h"
+
+namespace tessel {
+namespace {
+
+std::string temporary_directory() {
+  const char* dir = std::getenv("TMPDIR");
+  return dir && *dir ? dir : "/tmp";
+}
+
+// A file with no name, removed by the system when it is closed.
+int unnamed_temporary_file() {
+  std::string dir = temporary_directory();
+  int fd = open(dir.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+  if (fd >= 0) return fd;
+  std::string name = dir + "/tessel-XXXXXX";
+  fd = mkostemp(name.data(), O_CLOEXEC);
+  if (fd >= 0) unlink(name.c_str());
+  return fd;
+}
+
+bool copy_all(int from, int to) {
+  char buffer[1 << 16];
+  for (;;) {
+    ssize_t got = read_some(from, buffer, sizeof buffer);
+    if (got == 0) return true;
+    if (got < 0 || !write_all(to, buffer, static_cast<size_t>(got))) return false;
+  }
+}
+
+// Reads the copy with its own position, so that readers never share one.
+class CopySource : public ByteSource {
+ public:
+  explicit CopySource(int fd) : fd_(fd) {}
+  ~CopySource() override { close(fd_); }
+  CopySource(const CopySource&) = delete;
+  CopySource& operator=(const CopySource&) = delete;
+  ssize_t read(char* data, size_t size) override {
+    ssize_t got;
+    do got = pread(fd_, data, size, offset_); while (got < 0 && errno == EINTR);
+    if (got > 0) offset_ += got;
+    return got;
+  }
+
+ private:
+  int fd_;
+  off_t offset_ = 0;
+};
+
+}  // namespace
+
+std::unique_ptr<SpooledCopy> SpooledCopy::make(const std::string& path) {
+  int stream = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (stream < 0) return nullptr;
+  int copy = unnamed_temporary_file();
+  bool copied = copy >= 0 && copy_all(stream, copy);
+  close(stream);
+  if (!copied) {
+    if (copy >= 0) close(copy);
+    return nullptr;
+  }
+  return std::unique_ptr<SpooledCopy>(new SpooledCopy(copy));
+}
+
+SpooledCopy::~SpooledCopy() { close(fd_); }
+
+std::unique_ptr<ByteSource> SpooledCopy::open() const {
+  int fd = fcntl(fd_, F_DUPFD_CLOEXEC, 0);
+  if (fd < 0) return nullptr;
+  return std::make_unique<CopySource>(fd);
+}
+
+}  // namespace tessel
