@@ -8,6 +8,7 @@
 #include "job/job.h"
 #include "platform/console.h"
 #include "platform/fd_io.h"
+#include "platform/text_locale.h"
 #include "store/defaults.h"
 
 int main(int argc, char** argv) {
@@ -26,5 +27,6 @@ int main(int argc, char** argv) {
     return 2;
   }
   job->settings = tessel::stored_settings();
+  if (tessel::adopt_text_locale()) job->input.utf8 = std::make_shared<tessel::Utf8Text>();
   return tessel::run_job(*job, args);
 }

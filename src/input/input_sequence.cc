@@ -1,8 +1,10 @@
 #include "input/input_sequence.h"
 
+#include "input/input_source.h"
 #include "job/job.h"
 #include "page/compose.h"
 #include "platform/dir_search.h"
+#include "platform/file_kind.h"
 #include "printer/printer.h"
 
 namespace tessel {
@@ -38,7 +40,12 @@ int open_input_file(Job& job) {
   seq.current_file_name = seq.current_pattern.substr(0, seq.prefix_length) +
                           seq.matches[seq.next_match++];
   job.console.write(format("printing %s\n", seq.current_file_name.c_str()));
-  auto source = open_file_source(seq.current_file_name);
+  seq.footer_name = seq.utf8 ? seq.utf8->decode(seq.current_file_name) : seq.current_file_name;
+  if (is_standard_input(seq.current_file_name)) job.console.keep_off_standard_input();
+  // Automargin reads each file twice, and odd pages are followed by a pass
+  // over the even ones.
+  bool read_again = job.settings.automargin != 0 || job.settings.odd_even == 0;
+  auto source = open_input_source(seq, seq.current_file_name, read_again);
   if (!source) {
     seq.input_stream.finish();
     seq.read_failed = true;

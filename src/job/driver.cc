@@ -6,6 +6,7 @@
 #include "job/job.h"
 #include "page/compose.h"
 #include "platform/dir_search.h"
+#include "platform/file_kind.h"
 #include "platform/output_device.h"
 #include "platform/self_path.h"
 #include "printer/font.h"
@@ -64,10 +65,17 @@ void restart_input(Job& job) {
   open_first_input(job);
 }
 
+// Text on standard input must not be taken for keys, nor typed names.
+void keep_prompts_off_printed_input(Job& job) {
+  for (const std::string& name : job.file_names)
+    if (is_standard_input(name)) job.console.keep_off_standard_input();
+}
+
 void drive(Job& job, const std::vector<std::string_view>& args) {
   choose_console_stream(job);
   if (help_requested(job, args)) print_help(job);
   parse_command_line(job, args);
+  keep_prompts_off_printed_input(job);
   choose_console_stream(job);
   locate_program_path(job);
   if (job.settings.defaults_mode != 0) run_defaults_mode(job);

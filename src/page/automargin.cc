@@ -1,3 +1,4 @@
+#include "input/input_source.h"
 #include "job/job.h"
 #include "page/compose.h"
 #include "page/control_bytes.h"
@@ -104,7 +105,7 @@ void measure_automargin(Job& job) {
   s.column_width = static_cast<int16_t>(width < 69 ? 69 : width);
   s.left_margin = wrap16(s.automargin - extent.min_first_column + 1);
   in.finish();
-  if (auto source = open_file_source(job.input.current_file_name)) {
+  if (auto source = reopen_input_source(job.input)) {
     in.open(std::move(source));
   } else {
     job.input.read_failed = true;  // the file ends here; the run says so at its end

@@ -203,7 +203,7 @@ Composer::Step Composer::end_of_input() {
   if (nothing_yet) {
     // The last file ended exactly at the end of the previous page; the new
     // file starts here rather than after a page without text.
-    cs_.page_file_name = job_.input.current_file_name;
+    cs_.page_file_name = job_.input.footer_name;
     cs_.page_layout = layout_of(s_);
     return Step::go_on;
   }
@@ -355,7 +355,7 @@ bool Composer::store_control_byte(char byte, char* to, int& column) {
 }  // namespace
 
 int compose_page(Job& job) {
-  job.composer.page_file_name = job.input.current_file_name;
+  job.composer.page_file_name = job.input.footer_name;
   job.composer.page_layout = layout_of(job.settings);
   return Composer(job).run();
 }

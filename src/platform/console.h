@@ -17,6 +17,9 @@ class Console {
   virtual int read_line_byte() = 0;
   // Console text moves to standard error while the PCL stream uses stdout.
   virtual void use_error_stream(bool on) = 0;
+  // Standard input carries text to print: keys and typed lines come from
+  // the terminal from now on, or, without one, are at their end.
+  virtual void keep_off_standard_input() = 0;
 };
 
 // The real console: standard input, standard output or standard error.
@@ -26,6 +29,7 @@ class TerminalConsole : public Console {
   int read_key() override;
   int read_line_byte() override;
   void use_error_stream(bool on) override { out_fd_ = on ? 2 : 1; }
+  void keep_off_standard_input() override;
 
  private:
   int out_fd_ = 1;
@@ -39,9 +43,12 @@ class ScriptedConsole : public Console {
   int read_key() override;
   int read_line_byte() override;
   void use_error_stream(bool on) override { error_stream_ = on; }
+  // As on a system without a terminal: no more keys.
+  void keep_off_standard_input() override { off_standard_input_ = true; }
 
   const std::string& text() const { return text_; }
   bool error_stream() const { return error_stream_; }
+  bool off_standard_input() const { return off_standard_input_; }
 
  private:
   int next();
@@ -49,6 +56,7 @@ class ScriptedConsole : public Console {
   size_t next_key_ = 0;
   std::string text_;
   bool error_stream_ = false;
+  bool off_standard_input_ = false;
 };
 
 std::string format(const char* fmt, ...) __attribute__((format(printf, 1, 2)));

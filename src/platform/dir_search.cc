@@ -5,6 +5,8 @@
 #include <fnmatch.h>
 #include <sys/stat.h>
 
+#include "platform/file_kind.h"
+
 namespace tessel {
 namespace {
 
@@ -31,7 +33,7 @@ std::vector<std::string> find_matching_files(const std::string& pattern) {
   std::vector<std::string> matches;
   if (name.empty()) return matches;
   if (!has_wildcard(name)) {
-    if (is_ordinary_file(pattern)) matches.push_back(name);
+    if (file_kind(pattern) != FileKind::unusable) matches.push_back(name);
     return matches;
   }
   DIR* dir = opendir(prefix.empty() ? "." : prefix.c_str());

@@ -7,7 +7,8 @@
 namespace tessel {
 
 // The ordinary files (regular files, or links to one) that a name matches.
-// A last path component with "*", "?" or "[" is a pattern, matched with the
+// A name without wildcards may also be a stream: a FIFO or a character
+// device such as /dev/stdin. A last path component with "*", "?" or "[" is a pattern, matched with the
 // shell's rules; leading dots must be matched explicitly. The names come
 // back without their directory, in byte order.
 std::vector<std::string> find_matching_files(const std::string& pattern);

@@ -3,7 +3,7 @@
 namespace tessel {
 
 int ScriptedConsole::next() {
-  if (next_key_ >= keys_.size()) return -1;
+  if (off_standard_input_ || next_key_ >= keys_.size()) return -1;
   return static_cast<unsigned char>(keys_[next_key_++]);
 }
 

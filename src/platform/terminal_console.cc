@@ -5,6 +5,7 @@
 
 #include "platform/console.h"
 #include "platform/fd_io.h"
+#include "platform/prompt_input.h"
 
 namespace tessel {
 namespace {
@@ -13,18 +14,20 @@ namespace {
 // handler if the program is interrupted while the mode is changed.
 struct termios saved_mode;
 volatile sig_atomic_t mode_changed = 0;
+volatile sig_atomic_t mode_fd = 0;
 const int kRestoreSignals[] = {SIGINT, SIGQUIT, SIGTERM, SIGHUP, SIGTSTP};
 
 extern "C" void restore_and_reraise(int sig) {
-  if (mode_changed) tcsetattr(0, TCSANOW, &saved_mode);
+  if (mode_changed) tcsetattr(mode_fd, TCSANOW, &saved_mode);
   signal(sig, SIG_DFL);
   raise(sig);
 }
 
 class SingleKeyMode {
  public:
-  SingleKeyMode() {
-    if (tcgetattr(0, &saved_mode) != 0) return;
+  explicit SingleKeyMode(int fd) {
+    if (tcgetattr(fd, &saved_mode) != 0) return;
+    mode_fd = fd;
     struct sigaction action = {};
     action.sa_handler = restore_and_reraise;
     sigemptyset(&action.sa_mask);
@@ -35,12 +38,12 @@ class SingleKeyMode {
     raw.c_cc[VMIN] = 1;
     raw.c_cc[VTIME] = 0;
     mode_changed = 1;
-    active_ = tcsetattr(0, TCSANOW, &raw) == 0;
+    active_ = tcsetattr(fd, TCSANOW, &raw) == 0;
     if (!active_) restore_handlers();
   }
   ~SingleKeyMode() {
     if (!active_) return;
-    tcsetattr(0, TCSANOW, &saved_mode);
+    tcsetattr(mode_fd, TCSANOW, &saved_mode);
     restore_handlers();
   }
   SingleKeyMode(const SingleKeyMode&) = delete;
@@ -56,10 +59,12 @@ class SingleKeyMode {
   struct sigaction previous_[std::size(kRestoreSignals)] = {};
 };
 
-int read_stdin_byte() {
+int read_prompt_byte() {
+  int fd = prompt_input();
+  if (fd < 0) return -1;
   unsigned char byte;
   for (;;) {
-    ssize_t got = read(0, &byte, 1);
+    ssize_t got = read(fd, &byte, 1);
     if (got == 1) return byte;
     if (got < 0 && errno == EINTR) continue;
     return -1;
@@ -74,11 +79,11 @@ void TerminalConsole::write(std::string_view text) {
 
 int TerminalConsole::read_key() {
   int key;
-  if (isatty(0)) {
-    SingleKeyMode mode;
-    key = read_stdin_byte();
+  if (isatty(prompt_input())) {
+    SingleKeyMode mode(prompt_input());
+    key = read_prompt_byte();
   } else {
-    key = read_stdin_byte();
+    key = read_prompt_byte();
   }
   if (key >= 0) {
     char echo = static_cast<char>(key);
@@ -87,6 +92,8 @@ int TerminalConsole::read_key() {
   return key;
 }
 
-int TerminalConsole::read_line_byte() { return read_stdin_byte(); }
+int TerminalConsole::read_line_byte() { return read_prompt_byte(); }
+
+void TerminalConsole::keep_off_standard_input() { keep_prompts_off_standard_input(); }
 
 }  // namespace tessel

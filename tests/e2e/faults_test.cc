@@ -10,6 +10,8 @@
 #include <signal.h>
 #include <spawn.h>
 #include <sys/ioctl.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <termios.h>
@@ -62,6 +64,7 @@ Outcome launch(const Sandbox& box, const Launch& how) {
     size_t eq = entry.find('=');
     if (eq != std::string::npos) env[entry.substr(0, eq)] = entry.substr(eq + 1);
   }
+  env["LC_ALL"] = "C";
   for (const auto& [k, v] : how.env) env[k] = v;
   if (how.preload_faults) {
     env["LD_PRELOAD"] = TESSEL_FAULT_SHIM;
@@ -163,6 +166,16 @@ std::string file_bytes(const std::string& path) {
   std::ostringstream bytes;
   bytes << file.rdbuf();
   return bytes.str();
+}
+
+bool make_socket(const std::string& path) {
+  int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+  sockaddr_un address = {};
+  address.sun_family = AF_UNIX;
+  std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
+  bool made = bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+  close(fd);
+  return made;
 }
 
 std::string font_line(const Sandbox& box) { return "using font: " + box.path("7font.2cl") + "\n"; }
@@ -269,7 +282,7 @@ TEST(Faults, InputsThatCannotBeRead) {
   };
   const Case cases[] = {
       {"directory", {"adir"}, {}, "filename error\n"},
-      {"fifo", {"in.fifo"}, {}, "filename error\n"},
+      {"socket", {"in.socket"}, {}, "filename error\n"},
       {"dangling link", {"dangling"}, {}, "filename error\n"},
       // A regular file whose reading fails, whoever runs the test.
       {"read error", {"/proc/self/mem"}, {}, "printing /proc/self/mem\nfilename error\n"},
@@ -282,7 +295,7 @@ TEST(Faults, InputsThatCannotBeRead) {
     box.write("a.txt", "A\n");
     box.write("b.txt", "B\n");
     std::filesystem::create_directory(box.path("adir"));
-    ASSERT_EQ(mkfifo(box.path("in.fifo").c_str(), 0644), 0);
+    ASSERT_TRUE(make_socket(box.path("in.socket")));
     std::filesystem::create_symlink(box.path("nowhere"), box.path("dangling"));
     Launch how{{"-Zout.pcl"}, c.env, !c.env.empty()};
     how.args.insert(how.args.end(), c.names.begin(), c.names.end());

@@ -24,6 +24,15 @@ constexpr int kTimeLimitMs = 20000;
 
 void make_nonblocking(int fd) { fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK); }
 
+// Our environment with LC_ALL set to the locale.
+std::vector<std::string> environment_in(const std::string& locale) {
+  std::vector<std::string> env;
+  for (char** e = environ; *e; ++e)
+    if (std::string(*e).rfind("LC_ALL=", 0) != 0) env.emplace_back(*e);
+  env.push_back("LC_ALL=" + locale);
+  return env;
+}
+
 }  // namespace
 
 Sandbox::Sandbox() {
@@ -83,9 +92,17 @@ RunResult Sandbox::run_program(const std::string& prog, const std::vector<std::s
   argv.push_back(const_cast<char*>(prog.c_str()));
   for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
+  std::vector<std::string> env = environment_in(locale_);
+  std::vector<char*> envp;
+  for (std::string& e : env) envp.push_back(e.data());
+  envp.push_back(nullptr);
+  posix_spawnattr_t attr;
+  posix_spawnattr_init(&attr);
+  posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSID);
   pid_t pid;
-  int err = posix_spawn(&pid, prog.c_str(), &actions, nullptr, argv.data(), environ);
+  int err = posix_spawn(&pid, prog.c_str(), &actions, &attr, argv.data(), envp.data());
   posix_spawn_file_actions_destroy(&actions);
+  posix_spawnattr_destroy(&attr);
   close(in_pipe[0]);
   close(out_pipe[1]);
   close(err_pipe[1]);

@@ -25,12 +25,17 @@ class Sandbox {
   std::string path(const std::string& name) const { return dir_ + "/" + name; }
   std::string program() const { return path("tessel"); }
 
+  // The locale runs see (LC_ALL); "C" unless a test asks for another, so
+  // that a file's bytes print as they are.
+  void use_locale(const std::string& locale) { locale_ = locale; }
+
   void write(const std::string& name, const std::string& bytes) const;
   std::string read(const std::string& name) const;
   bool exists(const std::string& name) const;
 
   // Runs the program copy in the sandbox directory with the given
-  // standard input (closed after the bytes) and a time limit.
+  // standard input (closed after the bytes) and a time limit, in a session
+  // of its own: without a terminal, as under a scheduler.
   RunResult run(const std::vector<std::string>& args,
                 const std::string& input = "") const;
   RunResult run_program(const std::string& program,
@@ -42,6 +47,7 @@ class Sandbox {
 
  private:
   std::string dir_;
+  std::string locale_ = "C";
 };
 
 // The PCL a run with the stored defaults and the given font sends before

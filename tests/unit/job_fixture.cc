@@ -13,6 +13,7 @@ JobFixture::JobFixture() : job(std::make_unique<Job>(console)) {
 
 void JobFixture::set_input(const std::string& bytes, const std::string& name) {
   job->input.current_file_name = name;
+  job->input.footer_name = name;
   job->input.input_stream.open(std::make_unique<MemorySource>(bytes, 7));
 }
 

@@ -1,0 +1,114 @@
+#include <gtest/gtest.h>
+
+#include <clocale>
+#include <memory>
+#include <string>
+
+#include "fontrules/cp437.h"
+#include "input/utf8_text.h"
+#include "platform/byte_source.h"
+
+namespace tessel::testing {
+namespace {
+
+// Transliteration follows the locale in force, as it does in a run.
+class Utf8TextTest : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_TRUE(std::setlocale(LC_CTYPE, "C.UTF-8")); }
+  void TearDown() override { std::setlocale(LC_CTYPE, "C"); }
+};
+
+struct Case {
+  const char* what;
+  std::string in;
+  std::string out;
+};
+
+const Case kCases[] = {
+    {"ASCII and control bytes as they are", std::string("a\tb\r\n\f\x1b\x7f z\0", 12),
+     std::string("a\tb\r\n\f\x1b\x7f z\0", 12)},
+    {"letters of the code page", "Caf\u00e9 \u00bd\u03b1\u00df\u00c7", "Caf\x82 \xab\xe0\xe1\x80"},
+    {"box drawing", "\u250c\u2500\u2510\u2502\u2514\u2518\u2554\u2550\u256c",
+     "\xda\xc4\xbf\xb3\xc0\xd9\xc9\xcd\xce"},
+    {"blocks and shades", "\u2591\u2592\u2593\u2588\u2584\u258c\u2590\u2580\u25a0",
+     "\xb0\xb1\xb2\xdb\xdc\xdd\xde\xdf\xfe"},
+    {"no-break space", "a\u00a0b", "a\xff" "b"},
+    {"curly quotes, dashes, euro", "\u201cq\u201d \u2018s\u2019 \u2013 \u20ac1",
+     "\"q\" 's' - EUR1"},
+    {"no spelling: one question mark each", "\u4e2d\u6587 \U0001F600", "?? ?"},
+    {"a C1 control is no control byte here", "a\u0085b", "a?b"},
+    {"a combining accent takes no room", "e\u0301", "e"},
+    {"invalid bytes as they are", "\x82\xff\xfe\xc0\xaf", "\x82\xff\xfe\xc0\xaf"},
+    {"a lead byte without its continuation", "\xc3(\xe2\x94x", "\xc3(\xe2\x94x"},
+    {"a sequence cut off by the end of the text", "ab\xe2\x94", "ab\xe2\x94"},
+    {"surrogates and code points past U+10FFFF", "\xed\xa0\x80\xf4\x90\x80\x80",
+     "\xed\xa0\x80\xf4\x90\x80\x80"},
+    {"code page 437 box lines that happen to be UTF-8", "\xc4\xbf", "L"},
+};
+
+TEST_F(Utf8TextTest, Characters) {
+  Utf8Text text;
+  for (const Case& c : kCases) EXPECT_EQ(text.decode(c.in), c.out) << c.what;
+}
+
+// However the bytes arrive and however little the reader asks for at a
+// time, the text comes out the same.
+TEST_F(Utf8TextTest, ReadsInAnyPieces) {
+  std::string in, expected;
+  for (const Case& c : kCases) {
+    if (std::string(c.what).find("cut off") != std::string::npos) continue;
+    in += c.in + "\n";
+    expected += c.out + "\n";
+  }
+  auto text = std::make_shared<Utf8Text>();
+  for (size_t chunk : {1, 2, 3, 5, 64, 1 << 16}) {
+    for (size_t room : {Utf8Text::kMaxGlyphBytes, size_t{9}, size_t{64}, size_t{1} << 16}) {
+      Utf8Source source(std::make_unique<MemorySource>(in, chunk), text);
+      std::string out;
+      std::string buffer(room, '\0');
+      for (ssize_t got; (got = source.read(buffer.data(), room)) > 0;)
+        out.append(buffer.data(), static_cast<size_t>(got));
+      EXPECT_EQ(out, expected) << "chunk " << chunk << ", room " << room;
+    }
+  }
+}
+
+TEST_F(Utf8TextTest, CutOffSequenceAtTheEndOfAFile) {
+  for (size_t chunk : {1, 2, 64}) {
+    Utf8Source source(std::make_unique<MemorySource>("x\xf0\x9f\x98", chunk), std::make_shared<Utf8Text>());
+    std::string out;
+    char buffer[16];
+    for (ssize_t got; (got = source.read(buffer, sizeof buffer)) > 0;)
+      out.append(buffer, static_cast<size_t>(got));
+    EXPECT_EQ(out, "x\xf0\x9f\x98") << "chunk " << chunk;
+  }
+}
+
+// The table agrees with the code page the fonts are drawn from; the
+// pictures shown for control codes never turn into control bytes.
+TEST_F(Utf8TextTest, EveryCharacterOfTheFontsCodePage) {
+  Utf8Text text;
+  auto utf8 = [](char32_t c) {
+    std::string s;
+    if (c < 0x80) return s += static_cast<char>(c), s;
+    if (c < 0x800) {
+      s += static_cast<char>(0xC0 | (c >> 6));
+    } else {
+      s += static_cast<char>(0xE0 | (c >> 12));
+      s += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    }
+    return s += static_cast<char>(0x80 | (c & 0x3F)), s;
+  };
+  for (int code = 32; code < 256; ++code) {
+    if (code == 127) continue;
+    EXPECT_EQ(text.decode(utf8(softfont::cp437_to_unicode(code))), std::string(1, static_cast<char>(code)))
+        << code;
+  }
+  for (int code = 1; code < 32; ++code) {
+    std::string out = text.decode(utf8(softfont::cp437_to_unicode(code)));
+    for (char b : out) EXPECT_GE(static_cast<unsigned char>(b), 32) << code;
+  }
+}
+
+}  // namespace
+}  // namespace tessel::testing
