@@ -26,20 +26,14 @@ constexpr std::array<char16_t, 128> kUpperHalf = {
     0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0,
 };
 
-// Every character of the code page lies below U+2600, so one flat table
-// answers with a single load.
-constexpr char32_t kTableEnd = 0x2600;
+}  // namespace
 
-constexpr std::array<uint8_t, kTableEnd> kBytes = [] {
-  std::array<uint8_t, kTableEnd> bytes{};
+constexpr std::array<uint8_t, kCp437TableEnd> kCp437Bytes = [] {
+  std::array<uint8_t, kCp437TableEnd> bytes{};
   for (char32_t c = 32; c < 127; ++c) bytes[c] = static_cast<uint8_t>(c);
   for (size_t i = 0; i < kUpperHalf.size(); ++i)
     bytes[kUpperHalf[i]] = static_cast<uint8_t>(128 + i);
   return bytes;
 }();
-
-}  // namespace
-
-uint8_t cp437_byte(char32_t c) { return c < kTableEnd ? kBytes[c] : 0; }
 
 }  // namespace tessel

@@ -1,6 +1,7 @@
 #include "input/utf8_text.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstdint>
 #include <cstring>
@@ -35,7 +36,7 @@ size_t ascii_run(const char* p, size_t n) {
 
 // The length of the sequence a lead byte begins; 0 when it begins none
 // (a continuation byte, an overlong lead, or one past U+10FFFF).
-size_t sequence_length(unsigned char lead) {
+constexpr size_t sequence_length(int lead) {
   if (lead < 0xC2) return 0;
   if (lead < 0xE0) return 2;
   if (lead < 0xF0) return 3;
@@ -63,6 +64,32 @@ size_t valid_prefix(const unsigned char* p, size_t available, size_t length) {
   return k;
 }
 
+// The length of the sequence a lead byte begins when its continuation
+// bytes need no more than their top bits checked; 0 for other bytes,
+// which the careful path takes.
+constexpr std::array<uint8_t, 256> kQuickLength = [] {
+  std::array<uint8_t, 256> lengths{};
+  for (int b = 0xC2; b < 0xF5; ++b) lengths[b] = static_cast<uint8_t>(sequence_length(b));
+  for (int b : {0xE0, 0xED, 0xF0, 0xF4}) lengths[b] = 0;
+  return lengths;
+}();
+
+// The code point of a sequence of 2 to 4 bytes whose 4 bytes at p may be
+// read, without a branch on its length.
+char32_t plain_code_point(const unsigned char* p, size_t length) {
+  static constexpr uint32_t kLeadBits[5] = {0, 0, 0x1F, 0x0F, 0x07};
+  uint32_t all = (p[0] & kLeadBits[length]) << 18 | (p[1] & 0x3Fu) << 12 | (p[2] & 0x3Fu) << 6 |
+                 (p[3] & 0x3Fu);
+  return all >> (6 * (4 - length));
+}
+
+// Whether the available bytes at p are the valid start of a sequence that
+// goes on past them.
+bool cut_off(const unsigned char* p, size_t available) {
+  size_t length = sequence_length(p[0]);
+  return length > available && valid_prefix(p, available, length) == available;
+}
+
 char32_t code_point(const unsigned char* p, size_t length) {
   char32_t c = p[0] & (0x7F >> length);
   for (size_t k = 1; k < length; ++k) c = c << 6 | (p[k] & 0x3F);
@@ -81,39 +108,152 @@ bool usable_spelling(const std::string& s) {
 
 }  // namespace
 
-std::string_view Utf8Text::spelling(char32_t c) {
+const Utf8Text::Recent& Utf8Text::look_up_spelling(char32_t c) {
   auto known = spellings_.find(c);
-  if (known != spellings_.end()) return known->second;
-  std::optional<std::string> spelled = transliteration_.spell(c);
-  std::string s = spelled && usable_spelling(*spelled) ? *spelled : "?";
-  return spellings_.emplace(c, std::move(s)).first->second;
+  if (known == spellings_.end()) {
+    std::optional<std::string> spelled = transliteration_.spell(c);
+    std::string s = spelled && usable_spelling(*spelled) ? *spelled : "?";
+    known = spellings_.emplace(c, std::move(s)).first;
+  }
+  Recent& recent = recent_[c % kRecent];
+  recent.c = c;
+  recent.size = static_cast<uint8_t>(known->second.size());
+  std::memcpy(recent.bytes, known->second.data(), known->second.size());
+  return recent;
 }
+
+size_t Utf8Text::take_character(const unsigned char* p, size_t available, char* out, size_t room,
+                                size_t& produced) {
+  size_t length = sequence_length(p[0]);
+  if (length == 0 || valid_prefix(p, available, length) != length) return 0;
+  char32_t c = code_point(p, length);
+  if (uint8_t byte = cp437_byte(c)) {
+    out[0] = static_cast<char>(byte);
+    produced = 1;
+    return length;
+  }
+  const Recent& s = recent_spelling(c);
+  if (s.size > room) return kNoRoom;
+  std::memcpy(out, s.bytes, s.size);
+  produced = s.size;
+  return length;
+}
+
+#if defined(__SSE2__)
+namespace {
+
+// Bit i set when byte i of the kBlock bytes at p has its top bit set, and
+// when it is a continuation byte (10xxxxxx).
+uint32_t high_bits(const char* p) {
+  auto load = [p](size_t at) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + at)); };
+  return static_cast<uint32_t>(_mm_movemask_epi8(load(0))) |
+         static_cast<uint32_t>(_mm_movemask_epi8(load(16))) << 16;
+}
+
+uint32_t continuation_bits(const char* p) {
+  auto test = [p](size_t at) {
+    __m128i top = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + at)),
+                                _mm_set1_epi8(static_cast<char>(0xC0)));
+    return static_cast<uint32_t>(
+        _mm_movemask_epi8(_mm_cmpeq_epi8(top, _mm_set1_epi8(static_cast<char>(0x80)))));
+  };
+  return test(0) | test(16) << 16;
+}
+
+void move16(char* to, const char* from) {
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(to),
+                   _mm_loadu_si128(reinterpret_cast<const __m128i*>(from)));
+}
+
+// The ASCII between two characters of a block, of which the first 16
+// bytes have been moved already.
+void copy_gap(char* to, const char* from, size_t length) {
+  if (length > 16) [[unlikely]] move16(to + 16, from + 16);
+}
+
+}  // namespace
+
+// Decodes the characters of the kBlock bytes at in whose sequences are
+// plain: complete, of the length their lead says, without the range checks
+// a few leads need. Where the block holds something else (a stray
+// continuation byte, a sequence cut by the block's end, a lead that needs
+// the careful path) it stops there, and returns how far it got; 0 leaves
+// the next character to the careful path. Each character's place follows
+// from bit masks rather than from the one before it, so characters are
+// taken without waiting for each other. Reads 2 * kBlock bytes at in;
+// writes up to kBlockRoom bytes at out.
+size_t Utf8Text::decode_block(const char* in, char* out, size_t& produced) {
+  move16(out, in);
+  move16(out + 16, in + 16);
+  uint32_t high = high_bits(in);
+  if (high == 0) {
+    produced = kBlock;
+    return kBlock;
+  }
+  uint32_t continuation = continuation_bits(in);
+  uint32_t leads = high & ~continuation;
+  // The block ends before a stray continuation byte, or a lead whose
+  // sequence may run past the block.
+  uint32_t stray = continuation & ~(high << 1);
+  uint32_t limit = std::min<uint32_t>(stray != 0 ? std::countr_zero(stray) : kBlock,
+                                      std::countr_zero(leads & ~0x0FFFFFFFu));
+  leads &= limit < 32 ? (1u << limit) - 1 : ~0u;
+  const auto* p = reinterpret_cast<const unsigned char*>(in);
+  size_t o = 0;
+  uint32_t start = 0;  // the first byte not yet accounted for
+  for (; leads != 0; leads &= leads - 1) {
+    uint32_t k = static_cast<uint32_t>(std::countr_zero(leads));
+    uint32_t length = 1 + static_cast<uint32_t>(std::countr_one(continuation >> (k + 1)));
+    if (length != kQuickLength[p[k]]) [[unlikely]] {
+      limit = k;
+      break;
+    }
+    copy_gap(out + o, in + start, k - start);
+    o += k - start;
+    char32_t c = plain_code_point(p + k, length);
+    if (uint8_t byte = cp437_byte(c)) [[likely]] {
+      out[o++] = static_cast<char>(byte);
+    } else {
+      const Recent& s = recent_spelling(c);
+      std::memcpy(out + o, s.bytes, kMaxGlyphBytes);
+      o += s.size;
+    }
+    start = k + length;
+    move16(out + o, in + start);
+  }
+  if (limit < start) limit = start;
+  copy_gap(out + o, in + start, limit - start);
+  produced = o + (limit - start);
+  return limit;
+}
+#endif
 
 size_t Utf8Text::decode(const char* in, size_t n, bool at_end, char* out, size_t room,
                         size_t& produced) {
   size_t i = 0;
   size_t o = 0;
-  while (i < n) {
-    size_t ascii = std::min(ascii_run(in + i, n - i), room - o);
-    std::memcpy(out + o, in + i, ascii);
-    i += ascii;
-    o += ascii;
-    if (i == n || o == room) break;
+  while (i < n && o < room) {
+#if defined(__SSE2__)
+    if (n - i >= 2 * kBlock && room - o >= kBlockRoom) {
+      size_t made;
+      size_t used = decode_block(in + i, out + o, made);
+      i += used;
+      o += made;
+      if (used != 0) continue;
+    }
+#endif
     const auto* p = reinterpret_cast<const unsigned char*>(in + i);
-    size_t length = sequence_length(p[0]);
-    size_t valid = length != 0 ? valid_prefix(p, n - i, length) : 0;
-    if (length != 0 && valid == length) {
-      char32_t c = code_point(p, length);
-      if (uint8_t byte = cp437_byte(c)) {
-        out[o++] = static_cast<char>(byte);
-      } else {
-        std::string_view s = spelling(c);
-        if (s.size() > room - o) break;
-        std::memcpy(out + o, s.data(), s.size());
-        o += s.size();
-      }
-      i += length;
-    } else if (valid == n - i && !at_end) {
+    if (p[0] < 0x80) {
+      out[o++] = in[i++];
+      continue;
+    }
+    size_t made = 0;
+    size_t used = take_character(p, n - i, out + o, room - o, made);
+    if (used == kNoRoom) break;
+    if (used != 0) {
+      i += used;
+      o += made;
+    } else if (!at_end && cut_off(p, n - i)) {
       break;  // cut off: the next bytes may complete it
     } else {
       out[o++] = in[i++];
@@ -125,7 +265,7 @@ size_t Utf8Text::decode(const char* in, size_t n, bool at_end, char* out, size_t
 
 std::string Utf8Text::decode(std::string_view text) {
   std::string decoded;
-  char out[256];
+  char out[4096];
   while (!text.empty()) {
     size_t produced;
     size_t used = decode(text.data(), text.size(), true, out, sizeof out, produced);

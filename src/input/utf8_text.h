@@ -1,7 +1,9 @@
 #ifndef TESSEL_INPUT_UTF8_TEXT_H
 #define TESSEL_INPUT_UTF8_TEXT_H
 
+#include <array>
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -38,10 +40,36 @@ class Utf8Text {
   std::string decode(std::string_view text);
 
  private:
-  std::string_view spelling(char32_t c);
+  static constexpr size_t kNoRoom = ~size_t{0};
+  // Decodes the character at p into out, checking every byte: the bytes
+  // used, 0 when they are no valid character, kNoRoom when its spelling
+  // does not fit.
+  size_t take_character(const unsigned char* p, size_t available, char* out, size_t room,
+                        size_t& produced);
+  // Bytes decoded as one block, and the most a block writes: characters
+  // of 2 bytes each spelled with kMaxGlyphBytes, and a block's move after
+  // the last.
+  static constexpr size_t kBlock = 32;
+  static constexpr size_t kBlockRoom = kBlock / 2 * kMaxGlyphBytes + kBlock;
+  size_t decode_block(const char* in, char* out, size_t& produced);
 
   Transliteration transliteration_;
   std::unordered_map<char32_t, std::string> spellings_;
+  // The spellings last looked up, by code point modulo kRecent: a text
+  // uses few characters outside the code page, and mostly the same ones.
+  static constexpr size_t kRecent = 64;
+  struct Recent {
+    char32_t c = ~char32_t{0};
+    uint8_t size = 0;
+    char bytes[kMaxGlyphBytes] = {};
+  };
+  std::array<Recent, kRecent> recent_{};
+  // The spelling of c, as a whole kMaxGlyphBytes to move at once.
+  const Recent& recent_spelling(char32_t c) {
+    const Recent& recent = recent_[c % kRecent];
+    return recent.c == c ? recent : look_up_spelling(c);
+  }
+  const Recent& look_up_spelling(char32_t c);
 };
 
 // Reads a file's bytes through a Utf8Text. Reads must ask for at least

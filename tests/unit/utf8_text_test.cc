@@ -2,7 +2,9 @@
 
 #include <clocale>
 #include <memory>
+#include <random>
 #include <string>
+#include <vector>
 
 #include "fontrules/cp437.h"
 #include "input/utf8_text.h"
@@ -81,6 +83,36 @@ TEST_F(Utf8TextTest, CutOffSequenceAtTheEndOfAFile) {
     for (ssize_t got; (got = source.read(buffer, sizeof buffer)) > 0;)
       out.append(buffer, static_cast<size_t>(got));
     EXPECT_EQ(out, "x\xf0\x9f\x98") << "chunk " << chunk;
+  }
+}
+
+// Long texts are decoded in blocks; whatever lies where in a block, they
+// come out as their pieces do one by one: ASCII runs of every length,
+// characters of 2, 3 and 4 bytes, some spelled, and bytes that are no
+// character.
+TEST_F(Utf8TextTest, LongTextsAsTheirPieces) {
+  const std::vector<std::string> characters = {
+      "\u00e9", "\u2500", "\u03b1", "\u00bd", "\u201c", "\u20ac", "\u4e2d", "\U0001F600",
+      "\u0301", "\xed\x9f\xbf", "\xe0\xa0\x80", "\xf4\x8f\xbf\xbf"};
+  const std::vector<std::string> strays = {"\x80", "\xbf", "\xc0", "\xff", "\xe0\x80", "\xed\xa0",
+                                           "\xc3\xa9\xa9", "\xe2\x94"};
+  std::mt19937 random(1989);
+  Utf8Text text;
+  for (int round = 0; round < 200; ++round) {
+    std::string in, expected;
+    while (in.size() < 600) {
+      size_t run = random() % 40;
+      std::string ascii;
+      for (size_t k = 0; k < run; ++k) ascii += static_cast<char>(' ' + random() % 95);
+      ascii += 'x';  // no stray byte joins the piece before it
+      const auto& pool = random() % 8 == 0 ? strays : characters;
+      std::string piece = pool[random() % pool.size()];
+      in += ascii + piece;
+      expected += ascii + text.decode(piece);
+    }
+    in += "x";
+    expected += "x";
+    EXPECT_EQ(text.decode(in), expected) << "round " << round;
   }
 }
 
