@@ -16,9 +16,12 @@
 //   when asked, and one form feed; a page passed over writes nothing;
 // - the number of form feeds is the number of pages the odd/even rule
 //   selects, and the number of pages stays within what the input can fill.
+// With the UTF-8 locale on, the files are decoded as they are read, and the
+// rows are followed through each file's decoded text instead.
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <clocale>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -31,6 +34,7 @@
 #include <vector>
 
 #include "input/input_sequence.h"
+#include "input/utf8_text.h"
 #include "job/command_line.h"
 #include "job/exit.h"
 #include "job/job.h"
@@ -229,6 +233,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   s.skip_pages = static_cast<int16_t>(h[7] % 4);
   s.left_margin = static_cast<int16_t>(signed_byte(h[9]) % 16 + 4);
   s.right_margin = static_cast<int16_t>(h[9] >> 7);
+  if (h[2] & 0x40) {
+    static const bool utf8_locale = std::setlocale(LC_CTYPE, "C.UTF-8") != nullptr;
+    if (!utf8_locale) invariant_broken("no C.UTF-8 locale");
+    job->input.utf8 = std::make_shared<tessel::Utf8Text>();
+  }
 
   // Up to three files; the cut points are fractions of the body.
   size_t files = 1 + h[10] % 3;
@@ -245,7 +254,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string path = scratch_dir() + "/f" + std::to_string(i) + ".txt";
     write_file(path, parts[i]);
     job->file_names.push_back(path);
-    all_input += parts[i];
+    all_input += job->input.utf8 ? job->input.utf8->decode(parts[i]) : std::string(parts[i]);
   }
 
   auto memory = std::make_unique<tessel::MemoryDevice>();

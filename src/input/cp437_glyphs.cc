@@ -26,14 +26,17 @@ constexpr std::array<char16_t, 128> kUpperHalf = {
     0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0,
 };
 
-}  // namespace
-
-constexpr std::array<uint8_t, kCp437TableEnd> kCp437Bytes = [] {
+constexpr std::array<uint8_t, kCp437TableEnd> table() {
   std::array<uint8_t, kCp437TableEnd> bytes{};
   for (char32_t c = 32; c < 127; ++c) bytes[c] = static_cast<uint8_t>(c);
   for (size_t i = 0; i < kUpperHalf.size(); ++i)
     bytes[kUpperHalf[i]] = static_cast<uint8_t>(128 + i);
   return bytes;
-}();
+}
+
+}  // namespace
+
+// Made by the compiler: no code runs at start-up to fill it.
+constinit const std::array<uint8_t, kCp437TableEnd> kCp437Bytes = table();
 
 }  // namespace tessel
