@@ -3,9 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <string>
 #include <thread>
 #include <vector>
@@ -218,6 +224,71 @@ TEST(Streams, PromptsLeaveTextOnStandardInputAlone) {
   EXPECT_EQ(r.out, "\nEnter path\\filenames to print (separated by spaces).Wildcards OK:\n" +
                        font_line(box) + "printing /dev/stdin\n");
   EXPECT_NE(box.read("typed.pcl").find("a.txt"), std::string::npos);
+}
+
+// With a terminal, the prompts read their keys from it while the text
+// comes from standard input.
+TEST(Streams, PromptsReadTheTerminalWhileTheTextIsOnStandardInput) {
+  Sandbox box;
+  const std::string text = numbered_lines(300);
+  int master, slave, text_pipe[2];
+  ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
+  ASSERT_EQ(pipe(text_pipe), 0);
+  std::string program = box.program(), dir = box.dir();
+  std::vector<std::string> args{program, "-P", "-Zout.pcl", "/dev/stdin"};
+  std::vector<char*> argv;
+  for (std::string& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    setsid();
+    ioctl(slave, TIOCSCTTY, 0);
+    dup2(text_pipe[0], 0);
+    dup2(slave, 1);
+    dup2(slave, 2);
+    for (int fd : {master, slave, text_pipe[0], text_pipe[1]}) close(fd);
+    if (chdir(dir.c_str()) != 0) _exit(126);
+    setenv("LC_ALL", "C", 1);
+    execv(program.c_str(), argv.data());
+    _exit(127);
+  }
+  close(slave);
+  close(text_pipe[0]);
+  ASSERT_EQ(write(text_pipe[1], text.data(), text.size()), static_cast<ssize_t>(text.size()));
+  close(text_pipe[1]);
+  // Answers each pause with a key on the terminal until the program ends.
+  std::string seen;
+  size_t answered = 0;
+  auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  for (;;) {
+    pollfd p{master, POLLIN, 0};
+    if (poll(&p, 1, 100) > 0) {
+      char buffer[4096];
+      ssize_t got = read(master, buffer, sizeof buffer);
+      if (got <= 0) break;  // the program has ended and closed the terminal
+      seen.append(buffer, static_cast<size_t>(got));
+    }
+    for (size_t at = 0; (at = seen.find("ready to print", at)) != std::string::npos; ++at) {
+      if (at < answered) continue;
+      if (answered == 0) {
+        // It waits for the key rather than taking the end of the text for one.
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        EXPECT_EQ(waitpid(pid, nullptr, WNOHANG), 0);
+      }
+      ASSERT_EQ(write(master, "k", 1), 1);
+      answered = at + 1;
+    }
+    if (std::chrono::steady_clock::now() > until) {
+      kill(pid, SIGKILL);
+      break;
+    }
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  close(master);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << seen;
+  EXPECT_EQ(box.read("out.pcl"), default_setup() + numbered_pages(300) + kReset);
 }
 
 // Only names without wildcards may lead to a stream.
