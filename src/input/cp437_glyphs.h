@@ -16,7 +16,10 @@ extern const std::array<uint8_t, kCp437TableEnd> kCp437Bytes;
 // the code page for the characters there; 0 when the code page has no
 // such character. The pictures the code page shows for control codes are
 // left out: those bytes keep their meaning as control bytes.
-inline uint8_t cp437_byte(char32_t c) { return c < kCp437TableEnd ? kCp437Bytes[c] : 0; }
+inline uint8_t cp437_byte(char32_t c) {
+  // The table's last entry is 0, and stands for everything past it.
+  return kCp437Bytes[c < kCp437TableEnd ? c : kCp437TableEnd - 1];
+}
 
 }  // namespace tessel
 

@@ -64,25 +64,6 @@ size_t valid_prefix(const unsigned char* p, size_t available, size_t length) {
   return k;
 }
 
-// The length of the sequence a lead byte begins when its continuation
-// bytes need no more than their top bits checked; 0 for other bytes,
-// which the careful path takes.
-constexpr std::array<uint8_t, 256> kQuickLength = [] {
-  std::array<uint8_t, 256> lengths{};
-  for (int b = 0xC2; b < 0xF5; ++b) lengths[b] = static_cast<uint8_t>(sequence_length(b));
-  for (int b : {0xE0, 0xED, 0xF0, 0xF4}) lengths[b] = 0;
-  return lengths;
-}();
-
-// The code point of a sequence of 2 to 4 bytes whose 4 bytes at p may be
-// read, without a branch on its length.
-char32_t plain_code_point(const unsigned char* p, size_t length) {
-  static constexpr uint32_t kLeadBits[5] = {0, 0, 0x1F, 0x0F, 0x07};
-  uint32_t all = (p[0] & kLeadBits[length]) << 18 | (p[1] & 0x3Fu) << 12 | (p[2] & 0x3Fu) << 6 |
-                 (p[3] & 0x3Fu);
-  return all >> (6 * (4 - length));
-}
-
 // Whether the available bytes at p are the valid start of a sequence that
 // goes on past them.
 bool cut_off(const unsigned char* p, size_t available) {
@@ -142,22 +123,29 @@ size_t Utf8Text::take_character(const unsigned char* p, size_t available, char* 
 #if defined(__SSE2__)
 namespace {
 
-// Bit i set when byte i of the kBlock bytes at p has its top bit set, and
-// when it is a continuation byte (10xxxxxx).
+// Bit i set when byte i of the kBlock bytes at p, masked, equals value.
+uint32_t bytes_matching(const char* p, uint8_t mask, uint8_t value) {
+  auto test = [=](size_t at) {
+    __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + at));
+    __m128i masked = _mm_and_si128(bytes, _mm_set1_epi8(static_cast<char>(mask)));
+    return static_cast<uint32_t>(
+        _mm_movemask_epi8(_mm_cmpeq_epi8(masked, _mm_set1_epi8(static_cast<char>(value)))));
+  };
+  return test(0) | test(16) << 16;
+}
+
+// Bit i set when byte i of the kBlock bytes at p has its top bit set.
 uint32_t high_bits(const char* p) {
   auto load = [p](size_t at) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + at)); };
   return static_cast<uint32_t>(_mm_movemask_epi8(load(0))) |
          static_cast<uint32_t>(_mm_movemask_epi8(load(16))) << 16;
 }
 
-uint32_t continuation_bits(const char* p) {
-  auto test = [p](size_t at) {
-    __m128i top = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + at)),
-                                _mm_set1_epi8(static_cast<char>(0xC0)));
-    return static_cast<uint32_t>(
-        _mm_movemask_epi8(_mm_cmpeq_epi8(top, _mm_set1_epi8(static_cast<char>(0x80)))));
-  };
-  return test(0) | test(16) << 16;
+uint32_t little_endian_32(const char* p) {
+  uint32_t w;
+  std::memcpy(&w, p, 4);
+  if constexpr (std::endian::native == std::endian::big) w = __builtin_bswap32(w);
+  return w;
 }
 
 void move16(char* to, const char* from) {
@@ -174,14 +162,14 @@ void copy_gap(char* to, const char* from, size_t length) {
 }  // namespace
 
 // Decodes the characters of the kBlock bytes at in whose sequences are
-// plain: complete, of the length their lead says, without the range checks
-// a few leads need. Where the block holds something else (a stray
-// continuation byte, a sequence cut by the block's end, a lead that needs
-// the careful path) it stops there, and returns how far it got; 0 leaves
-// the next character to the careful path. Each character's place follows
-// from bit masks rather than from the one before it, so characters are
-// taken without waiting for each other. Reads 2 * kBlock bytes at in;
-// writes up to kBlockRoom bytes at out.
+// plain: 2 or 3 bytes long, complete, with leads that need no range check
+// of their second byte. Where the block holds anything else (a stray or
+// missing continuation byte, a sequence cut by the block's end, a lead of
+// 4 bytes or one that needs checking) it stops there and returns how far
+// it got; 0 leaves the next character to the careful path. The masks tell
+// where every character lies, so characters are taken without waiting
+// for each other. Reads 2 * kBlock bytes at in; writes up to kBlockRoom
+// bytes at out.
 size_t Utf8Text::decode_block(const char* in, char* out, size_t& produced) {
   move16(out, in);
   move16(out + 16, in + 16);
@@ -190,27 +178,36 @@ size_t Utf8Text::decode_block(const char* in, char* out, size_t& produced) {
     produced = kBlock;
     return kBlock;
   }
-  uint32_t continuation = continuation_bits(in);
+  uint32_t continuation = bytes_matching(in, 0xC0, 0x80);
+  uint32_t lead3 = bytes_matching(in, 0xF0, 0xE0);
   uint32_t leads = high & ~continuation;
-  // The block ends before a stray continuation byte, or a lead whose
-  // sequence may run past the block.
-  uint32_t stray = continuation & ~(high << 1);
-  uint32_t limit = std::min<uint32_t>(stray != 0 ? std::countr_zero(stray) : kBlock,
-                                      std::countr_zero(leads & ~0x0FFFFFFFu));
+  // Overlong leads, leads whose second byte has a narrower range, leads
+  // of 4 bytes and bytes that lead nothing.
+  uint32_t careful = bytes_matching(in, 0xFE, 0xC0) | bytes_matching(in, 0xFF, 0xE0) |
+                     bytes_matching(in, 0xFF, 0xED) | bytes_matching(in, 0xF0, 0xF0);
+  uint64_t expected = uint64_t{leads & ~careful} << 1 | uint64_t{lead3} << 2;
+  uint64_t broken = careful | (continuation ^ expected) | uint64_t{1} << kBlock;
+  uint32_t limit = static_cast<uint32_t>(std::countr_zero(broken));
+  // A sequence the first broken byte belongs to is the careful path's.
+  if (limit >= 1 && (leads >> (limit - 1) & 1)) {
+    limit -= 1;
+  } else if (limit >= 2 && (lead3 >> (limit - 2) & 1)) {
+    limit -= 2;
+  }
   leads &= limit < 32 ? (1u << limit) - 1 : ~0u;
-  const auto* p = reinterpret_cast<const unsigned char*>(in);
   size_t o = 0;
   uint32_t start = 0;  // the first byte not yet accounted for
   for (; leads != 0; leads &= leads - 1) {
     uint32_t k = static_cast<uint32_t>(std::countr_zero(leads));
-    uint32_t length = 1 + static_cast<uint32_t>(std::countr_one(continuation >> (k + 1)));
-    if (length != kQuickLength[p[k]]) [[unlikely]] {
-      limit = k;
-      break;
-    }
+    uint32_t three = (lead3 >> k) & 1;
+    uint32_t w = little_endian_32(in + k);
+    uint32_t two_bytes = (w & 0x1F) << 6 | (w >> 8 & 0x3F);
+    uint32_t three_bytes = (w & 0x0F) << 12 | (w >> 2 & 0xFC0) | (w >> 16 & 0x3F);
+    // Chosen by a mask: which one it is follows no pattern a branch could learn.
+    uint32_t is_three = 0u - three;
+    char32_t c = (three_bytes & is_three) | (two_bytes & ~is_three);
     copy_gap(out + o, in + start, k - start);
     o += k - start;
-    char32_t c = plain_code_point(p + k, length);
     if (uint8_t byte = cp437_byte(c)) [[likely]] {
       out[o++] = static_cast<char>(byte);
     } else {
@@ -218,10 +215,9 @@ size_t Utf8Text::decode_block(const char* in, char* out, size_t& produced) {
       std::memcpy(out + o, s.bytes, kMaxGlyphBytes);
       o += s.size;
     }
-    start = k + length;
+    start = k + 2 + three;
     move16(out + o, in + start);
   }
-  if (limit < start) limit = start;
   copy_gap(out + o, in + start, limit - start);
   produced = o + (limit - start);
   return limit;

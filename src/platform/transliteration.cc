@@ -9,16 +9,20 @@ const iconv_t kNoConverter = reinterpret_cast<iconv_t>(-1);
 
 }  // namespace
 
-Transliteration::Transliteration() {
-  iconv_t cd = iconv_open("CP437//TRANSLIT", "UTF-32LE");
-  converter_ = cd == kNoConverter ? nullptr : cd;
-}
+Transliteration::Transliteration() = default;
 
 Transliteration::~Transliteration() {
   if (converter_) iconv_close(static_cast<iconv_t>(converter_));
 }
 
 std::optional<std::string> Transliteration::spell(char32_t c) {
+  // Opened on first use: loading the converter costs more than a run of
+  // text that needs none.
+  if (!tried_) {
+    tried_ = true;
+    iconv_t cd = iconv_open("CP437//TRANSLIT", "UTF-32LE");
+    converter_ = cd == kNoConverter ? nullptr : cd;
+  }
   if (!converter_) return std::nullopt;
   iconv_t cd = static_cast<iconv_t>(converter_);
   char in[4] = {static_cast<char>(c & 0xFF), static_cast<char>((c >> 8) & 0xFF),

@@ -22,7 +22,8 @@ class Transliteration {
   std::optional<std::string> spell(char32_t c);
 
  private:
-  void* converter_;  // an iconv_t, or nullptr when none could be made
+  void* converter_ = nullptr;  // an iconv_t, or nullptr when none could be made
+  bool tried_ = false;
 };
 
 }  // namespace tessel
