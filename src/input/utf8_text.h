@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 #include "platform/byte_source.h"
 #include "platform/transliteration.h"
@@ -28,6 +29,8 @@ class Utf8Text {
   // The most bytes one character turns into; a longer transliteration
   // prints as "?".
   static constexpr size_t kMaxGlyphBytes = 8;
+
+  Utf8Text();
 
   // Decodes from the n bytes at in into out, which has room bytes, as far
   // as both allow; produced tells how many bytes were written, the result
@@ -53,6 +56,11 @@ class Utf8Text {
   static constexpr size_t kBlockRoom = kBlock / 2 * kMaxGlyphBytes + kBlock;
   size_t decode_block(const char* in, char* out, size_t& produced);
 
+  // The code page's byte for a sequence of 2 bytes, indexed by its bytes
+  // (first byte low), and from 0x10000 on for a sequence of 3 bytes that
+  // begins with E2 (U+2000 to U+2FFF, box drawing and blocks among them),
+  // indexed by its continuation bytes; 0 for the others.
+  std::vector<uint8_t> pair_bytes_;
   Transliteration transliteration_;
   std::unordered_map<char32_t, std::string> spellings_;
   // The spellings last looked up, by code point modulo kRecent: a text
