@@ -2,7 +2,9 @@
 //
 // The first two bytes choose how many bytes each read of the file brings
 // and how many the reader asks for; the rest is the text. Checked:
-// - the text comes out the same however it is cut into reads;
+// - the text comes out the same however it is cut into reads, and the
+//   same as the byte-by-byte decoding that a small output buffer forces
+//   (the block decoding needs room for a whole block);
 // - the control bytes (below 32, and 127) come out exactly as they went
 //   in, in order, and no others appear: the composer's rules see the same
 //   line ends, tabs, form feeds and escapes;
@@ -51,6 +53,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     pieces.append(buffer.data(), static_cast<size_t>(got));
   }
   CHECK(pieces == whole);
+  std::string careful;
+  char small[64];
+  for (size_t at = 0; at < input.size();) {
+    size_t produced;
+    at += text->decode(input.data() + at, input.size() - at, true, small, sizeof small, produced);
+    careful.append(small, produced);
+  }
+  CHECK(careful == whole);
   CHECK(controls(whole) == controls(input));
   bool ascii = true;
   for (unsigned char b : input) ascii = ascii && b < 0x80;
