@@ -147,6 +147,23 @@ uint32_t bytes_matching(const char* p, uint8_t mask, uint8_t value) {
   return test(0) | test(16) << 16;
 }
 
+// Bit i set when byte i of the kBlock bytes at p is a lead the block
+// leaves to the careful path: the overlong C0 and C1, E0 and ED whose
+// second byte has a narrower range, leads of 4 bytes, and the bytes from
+// F5 on that lead nothing.
+uint32_t careful_bytes(const char* p) {
+  auto test = [p](size_t at) {
+    __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + at));
+    auto equal = [b](int value) { return _mm_cmpeq_epi8(b, _mm_set1_epi8(static_cast<char>(value))); };
+    __m128i from_f0 = _mm_cmpeq_epi8(_mm_max_epu8(b, _mm_set1_epi8(static_cast<char>(0xF0))), b);
+    __m128i c0_c1 = _mm_cmpeq_epi8(_mm_and_si128(b, _mm_set1_epi8(static_cast<char>(0xFE))),
+                                   _mm_set1_epi8(static_cast<char>(0xC0)));
+    __m128i any = _mm_or_si128(_mm_or_si128(from_f0, c0_c1), _mm_or_si128(equal(0xE0), equal(0xED)));
+    return static_cast<uint32_t>(_mm_movemask_epi8(any));
+  };
+  return test(0) | test(16) << 16;
+}
+
 // Bit i set when byte i of the kBlock bytes at p has its top bit set.
 uint32_t high_bits(const char* p) {
   auto load = [p](size_t at) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + at)); };
@@ -194,10 +211,7 @@ size_t Utf8Text::decode_block(const char* in, char* out, size_t& produced) {
   uint32_t continuation = bytes_matching(in, 0xC0, 0x80);
   uint32_t lead3 = bytes_matching(in, 0xF0, 0xE0);
   uint32_t leads = high & ~continuation;
-  // Overlong leads, leads whose second byte has a narrower range, leads
-  // of 4 bytes and bytes that lead nothing.
-  uint32_t careful = bytes_matching(in, 0xFE, 0xC0) | bytes_matching(in, 0xFF, 0xE0) |
-                     bytes_matching(in, 0xFF, 0xED) | bytes_matching(in, 0xF0, 0xF0);
+  uint32_t careful = careful_bytes(in);
   uint64_t expected = uint64_t{leads & ~careful} << 1 | uint64_t{lead3} << 2;
   uint64_t broken = careful | (continuation ^ expected) | uint64_t{1} << kBlock;
   uint32_t limit = static_cast<uint32_t>(std::countr_zero(broken));
