@@ -13,6 +13,9 @@ class InputStream {
  public:
   enum class State { none, open, finished };
 
+  // The most one read of the file brings.
+  static constexpr size_t kReadSize = 1 << 18;
+
   // Readable bytes past the end of what buffered() holds, so that a scan
   // may load whole blocks and ignore what lies beyond the end.
   static constexpr size_t kScanSlack = 64;
@@ -46,7 +49,7 @@ class InputStream {
   int refill();
   // Measured: fewer, larger reads cost less system time up to here; at a
   // mebibyte the buffer falls out of the cache and it costs more again.
-  static constexpr size_t kBufferSize = 1 << 18;
+  static constexpr size_t kBufferSize = kReadSize;
   std::unique_ptr<ByteSource> source_;
   std::unique_ptr<char[]> buffer_;
   size_t position_ = 0;

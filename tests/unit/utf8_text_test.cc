@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "fontrules/cp437.h"
+#include "input/read_ahead.h"
 #include "input/utf8_text.h"
 #include "platform/byte_source.h"
 
@@ -65,13 +66,28 @@ TEST_F(Utf8TextTest, ReadsInAnyPieces) {
   auto text = std::make_shared<Utf8Text>();
   for (size_t chunk : {1, 2, 3, 5, 64, 1 << 16}) {
     for (size_t room : {Utf8Text::kMaxGlyphBytes, size_t{9}, size_t{64}, size_t{1} << 16}) {
-      Utf8Source source(std::make_unique<MemorySource>(in, chunk), text);
-      std::string out;
-      std::string buffer(room, '\0');
-      for (ssize_t got; (got = source.read(buffer.data(), room)) > 0;)
-        out.append(buffer.data(), static_cast<size_t>(got));
-      EXPECT_EQ(out, expected) << "chunk " << chunk << ", room " << room;
+      // Straight, and a block ahead on a thread of its own.
+      for (size_t ahead : {size_t{0}, size_t{13}, size_t{1} << 18}) {
+        std::unique_ptr<ByteSource> source =
+            std::make_unique<Utf8Source>(std::make_unique<MemorySource>(in, chunk), text);
+        if (ahead != 0) source = std::make_unique<ReadAhead>(std::move(source), ahead);
+        std::string out;
+        std::string buffer(room, '\0');
+        for (ssize_t got; (got = source->read(buffer.data(), room)) > 0;)
+          out.append(buffer.data(), static_cast<size_t>(got));
+        EXPECT_EQ(out, expected) << "chunk " << chunk << ", room " << room << ", ahead " << ahead;
+      }
     }
+  }
+}
+
+// A file closed before its end stops the thread reading ahead.
+TEST_F(Utf8TextTest, ReadAheadLeftHalfway) {
+  std::string in(1 << 20, 'x');
+  for (size_t reads : {0, 1, 3}) {
+    ReadAhead source(std::make_unique<MemorySource>(in, 4096), 1000);
+    char buffer[512];
+    for (size_t k = 0; k < reads; ++k) EXPECT_GT(source.read(buffer, sizeof buffer), 0);
   }
 }
 
