@@ -309,38 +309,74 @@ Utf8Source::Utf8Source(std::unique_ptr<ByteSource> raw, std::shared_ptr<Utf8Text
 
 size_t Utf8Source::decode_held(char* out, size_t room) {
   size_t produced;
-  held_start_ += text_->decode(held_.data() + held_start_, held(), raw_ended_, out, room, produced);
+  held_start_ += text_->decode(held_.get() + held_start_, held(), raw_ended_, out, room, produced);
   return produced;
 }
 
-// Reads straight into the caller's buffer; only from the first byte that
-// is not ASCII on are the bytes set aside and decoded back into it.
+// Reads straight into the caller's buffer as long as the text is ASCII.
+// From the first byte that is not, the bytes are set aside and decoded
+// back into it, and later reads go to the side at once.
 ssize_t Utf8Source::read(char* data, size_t size) {
   for (;;) {
     if (held() != 0) {
       if (size_t produced = decode_held(data, size)) return static_cast<ssize_t>(produced);
     }
     if (raw_ended_) return 0;
+    if (decoding_) {
+      if (!read_held(size)) return -1;
+      continue;
+    }
     // Nothing decodable is held: at most the start of a cut-off sequence,
     // which goes in front of the next bytes.
     size_t start = held();
-    std::memcpy(data, held_.data() + held_start_, start);
-    held_.clear();
-    held_start_ = 0;
+    std::memcpy(data, held_.get() + held_start_, start);
+    held_start_ = held_end_ = 0;
     ssize_t got = raw_->read(data + start, size - start);
     if (got < 0) return -1;
     if (got == 0) {
       raw_ended_ = true;
-      held_.assign(data, start);
+      hold(data, start);
       continue;
     }
     size_t n = start + static_cast<size_t>(got);
     size_t ascii = ascii_run(data, n);
     if (ascii == n) return static_cast<ssize_t>(n);
-    held_.assign(data + ascii, n - ascii);
+    decoding_ = true;
+    hold(data + ascii, n - ascii);
     size_t produced = decode_held(data + ascii, size - ascii);
     if (ascii + produced != 0) return static_cast<ssize_t>(ascii + produced);
   }
+}
+
+// Reads the next bytes behind what is held (at most a cut-off sequence);
+// false on a read error.
+bool Utf8Source::read_held(size_t size) {
+  char* to = room_behind_held(size);
+  ssize_t got = raw_->read(to, size);
+  if (got > 0) held_end_ += static_cast<size_t>(got);
+  if (got == 0) raw_ended_ = true;
+  return got >= 0;
+}
+
+char* Utf8Source::room_behind_held(size_t size) {
+  size_t kept = held();
+  if (kept + size > held_capacity_) {
+    auto bigger = std::make_unique<char[]>(kept + size);
+    std::memcpy(bigger.get(), held_.get() + held_start_, kept);
+    held_ = std::move(bigger);
+    held_capacity_ = kept + size;
+  } else {
+    std::memmove(held_.get(), held_.get() + held_start_, kept);
+  }
+  held_start_ = 0;
+  held_end_ = kept;
+  return held_.get() + kept;
+}
+
+void Utf8Source::hold(const char* from, size_t n) {
+  held_start_ = held_end_ = 0;
+  std::memcpy(room_behind_held(n), from, n);
+  held_end_ = n;
 }
 
 }  // namespace tessel
