@@ -136,39 +136,41 @@ size_t Utf8Text::take_character(const unsigned char* p, size_t available, char* 
 #if defined(__SSE2__)
 namespace {
 
-// Bit i set when byte i of the kBlock bytes at p, masked, equals value.
-uint32_t bytes_matching(const char* p, uint8_t mask, uint8_t value) {
-  auto test = [=](size_t at) {
+// Blocks of 64 bytes, and a bit mask with a bit for each byte of one.
+using BlockMask = uint64_t;
+constexpr size_t kBlockBytes = 64;
+
+// Bit i set when byte i of the block at p passes the test, which takes
+// 16 bytes and gives their byte mask.
+template <typename Test>
+BlockMask block_mask(const char* p, Test test) {
+  BlockMask bits = 0;
+  for (size_t at = 0; at < kBlockBytes; at += 16) {
     __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + at));
-    __m128i masked = _mm_and_si128(bytes, _mm_set1_epi8(static_cast<char>(mask)));
-    return static_cast<uint32_t>(
-        _mm_movemask_epi8(_mm_cmpeq_epi8(masked, _mm_set1_epi8(static_cast<char>(value)))));
-  };
-  return test(0) | test(16) << 16;
+    bits |= BlockMask{static_cast<uint32_t>(_mm_movemask_epi8(test(bytes)))} << at;
+  }
+  return bits;
 }
 
-// Bit i set when byte i of the kBlock bytes at p is a lead the block
-// leaves to the careful path: the overlong C0 and C1, E0 and ED whose
-// second byte has a narrower range, leads of 4 bytes, and the bytes from
-// F5 on that lead nothing.
-uint32_t careful_bytes(const char* p) {
-  auto test = [p](size_t at) {
-    __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + at));
-    auto equal = [b](int value) { return _mm_cmpeq_epi8(b, _mm_set1_epi8(static_cast<char>(value))); };
-    __m128i from_f0 = _mm_cmpeq_epi8(_mm_max_epu8(b, _mm_set1_epi8(static_cast<char>(0xF0))), b);
-    __m128i c0_c1 = _mm_cmpeq_epi8(_mm_and_si128(b, _mm_set1_epi8(static_cast<char>(0xFE))),
-                                   _mm_set1_epi8(static_cast<char>(0xC0)));
-    __m128i any = _mm_or_si128(_mm_or_si128(from_f0, c0_c1), _mm_or_si128(equal(0xE0), equal(0xED)));
-    return static_cast<uint32_t>(_mm_movemask_epi8(any));
+// The bytes from 128 on: a byte mask takes each byte's top bit as it is.
+__m128i high_bytes(__m128i b) { return b; }
+
+// The bytes that, masked, equal value.
+auto matching(uint8_t mask, uint8_t value) {
+  return [=](__m128i b) {
+    return _mm_cmpeq_epi8(_mm_and_si128(b, _mm_set1_epi8(static_cast<char>(mask))),
+                          _mm_set1_epi8(static_cast<char>(value)));
   };
-  return test(0) | test(16) << 16;
 }
 
-// Bit i set when byte i of the kBlock bytes at p has its top bit set.
-uint32_t high_bits(const char* p) {
-  auto load = [p](size_t at) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + at)); };
-  return static_cast<uint32_t>(_mm_movemask_epi8(load(0))) |
-         static_cast<uint32_t>(_mm_movemask_epi8(load(16))) << 16;
+// The leads the block leaves to the careful path: the overlong C0 and C1,
+// E0 and ED whose second byte has a narrower range, leads of 4 bytes, and
+// the bytes from F5 on that lead nothing.
+__m128i careful(__m128i b) {
+  auto equal = [b](int value) { return _mm_cmpeq_epi8(b, _mm_set1_epi8(static_cast<char>(value))); };
+  __m128i from_f0 = _mm_cmpeq_epi8(_mm_max_epu8(b, _mm_set1_epi8(static_cast<char>(0xF0))), b);
+  return _mm_or_si128(_mm_or_si128(from_f0, matching(0xFE, 0xC0)(b)),
+                      _mm_or_si128(equal(0xE0), equal(0xED)));
 }
 
 uint32_t little_endian_32(const char* p) {
@@ -186,7 +188,7 @@ void move16(char* to, const char* from) {
 // The ASCII between two characters of a block, of which the first 16
 // bytes have been moved already.
 void copy_gap(char* to, const char* from, size_t length) {
-  if (length > 16) [[unlikely]] move16(to + 16, from + 16);
+  for (size_t at = 16; at < length; at += 16) move16(to + at, from + at);
 }
 
 }  // namespace
@@ -201,27 +203,28 @@ void copy_gap(char* to, const char* from, size_t length) {
 // for each other. Reads 2 * kBlock bytes at in; writes up to kBlockRoom
 // bytes at out.
 size_t Utf8Text::decode_block(const char* in, char* out, size_t& produced) {
-  move16(out, in);
-  move16(out + 16, in + 16);
-  uint32_t high = high_bits(in);
+  static_assert(kBlock == kBlockBytes);
+  for (size_t at = 0; at < kBlock; at += 16) move16(out + at, in + at);
+  BlockMask high = block_mask(in, high_bytes);
   if (high == 0) {
     produced = kBlock;
     return kBlock;
   }
-  uint32_t continuation = bytes_matching(in, 0xC0, 0x80);
-  uint32_t lead3 = bytes_matching(in, 0xF0, 0xE0);
-  uint32_t leads = high & ~continuation;
-  uint32_t careful = careful_bytes(in);
-  uint64_t expected = uint64_t{leads & ~careful} << 1 | uint64_t{lead3} << 2;
-  uint64_t broken = careful | (continuation ^ expected) | uint64_t{1} << kBlock;
-  uint32_t limit = static_cast<uint32_t>(std::countr_zero(broken));
+  BlockMask continuation = block_mask(in, matching(0xC0, 0x80));
+  BlockMask lead3 = block_mask(in, matching(0xF0, 0xE0));
+  BlockMask leads = high & ~continuation;
+  // The last two leads may run past the block: the next block takes them.
+  BlockMask broken = block_mask(in, careful) | (leads & BlockMask{3} << 62);
+  BlockMask expected = (leads & ~broken) << 1 | lead3 << 2;
+  broken |= continuation ^ expected;
+  uint32_t limit = broken != 0 ? static_cast<uint32_t>(std::countr_zero(broken)) : kBlock;
   // A sequence the first broken byte belongs to is the careful path's.
   if (limit >= 1 && (leads >> (limit - 1) & 1)) {
     limit -= 1;
   } else if (limit >= 2 && (lead3 >> (limit - 2) & 1)) {
     limit -= 2;
   }
-  leads &= limit < 32 ? (1u << limit) - 1 : ~0u;
+  leads &= limit < kBlock ? (BlockMask{1} << limit) - 1 : ~BlockMask{0};
   size_t o = 0;
   uint32_t start = 0;  // the first byte not yet accounted for
   for (; leads != 0; leads &= leads - 1) {
@@ -329,7 +332,7 @@ ssize_t Utf8Source::read(char* data, size_t size) {
     // Nothing decodable is held: at most the start of a cut-off sequence,
     // which goes in front of the next bytes.
     size_t start = held();
-    std::memcpy(data, held_.get() + held_start_, start);
+    if (start != 0) std::memcpy(data, held_.get() + held_start_, start);
     held_start_ = held_end_ = 0;
     ssize_t got = raw_->read(data + start, size - start);
     if (got < 0) return -1;
@@ -362,10 +365,10 @@ char* Utf8Source::room_behind_held(size_t size) {
   size_t kept = held();
   if (kept + size > held_capacity_) {
     auto bigger = std::make_unique<char[]>(kept + size);
-    std::memcpy(bigger.get(), held_.get() + held_start_, kept);
+    if (kept != 0) std::memcpy(bigger.get(), held_.get() + held_start_, kept);
     held_ = std::move(bigger);
     held_capacity_ = kept + size;
-  } else {
+  } else if (kept != 0) {
     std::memmove(held_.get(), held_.get() + held_start_, kept);
   }
   held_start_ = 0;
@@ -375,6 +378,7 @@ char* Utf8Source::room_behind_held(size_t size) {
 
 void Utf8Source::hold(const char* from, size_t n) {
   held_start_ = held_end_ = 0;
+  if (n == 0) return;
   std::memcpy(room_behind_held(n), from, n);
   held_end_ = n;
 }

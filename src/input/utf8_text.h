@@ -52,7 +52,7 @@ class Utf8Text {
   // Bytes decoded as one block, and the most a block writes: characters
   // of 2 bytes each spelled with kMaxGlyphBytes, and a block's move after
   // the last.
-  static constexpr size_t kBlock = 32;
+  static constexpr size_t kBlock = 64;
   static constexpr size_t kBlockRoom = kBlock / 2 * kMaxGlyphBytes + kBlock;
   size_t decode_block(const char* in, char* out, size_t& produced);
 

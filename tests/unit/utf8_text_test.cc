@@ -91,14 +91,17 @@ TEST_F(Utf8TextTest, ReadAheadLeftHalfway) {
   }
 }
 
-TEST_F(Utf8TextTest, CutOffSequenceAtTheEndOfAFile) {
-  for (size_t chunk : {1, 2, 64}) {
-    Utf8Source source(std::make_unique<MemorySource>("x\xf0\x9f\x98", chunk), std::make_shared<Utf8Text>());
-    std::string out;
-    char buffer[16];
-    for (ssize_t got; (got = source.read(buffer, sizeof buffer)) > 0;)
-      out.append(buffer, static_cast<size_t>(got));
-    EXPECT_EQ(out, "x\xf0\x9f\x98") << "chunk " << chunk;
+// An empty file, and one that ends in the middle of a sequence.
+TEST_F(Utf8TextTest, EndsOfFiles) {
+  for (std::string text : {"", "\xf0", "x\xf0\x9f\x98"}) {
+    for (size_t chunk : {1, 2, 64}) {
+      Utf8Source source(std::make_unique<MemorySource>(text, chunk), std::make_shared<Utf8Text>());
+      std::string out;
+      char buffer[16];
+      for (ssize_t got; (got = source.read(buffer, sizeof buffer)) > 0;)
+        out.append(buffer, static_cast<size_t>(got));
+      EXPECT_EQ(out, text) << "chunk " << chunk;
+    }
   }
 }
 
