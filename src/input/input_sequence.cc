@@ -1,53 +1,58 @@
 #include "input/input_sequence.h"
 
-#include "job/job.h"
-#include "page/compose.h"
 #include "platform/dir_search.h"
-#include "printer/printer.h"
 
 namespace tessel {
 
-int open_next_input(Job& job) {
-  InputSequence& seq = job.input;
-  job.composer.source_page_number = 0;
+InputOpen open_next_input(InputSequence& seq, Console& console) {
   if (seq.input_stream.state() != InputStream::State::none) {
     if (seq.input_stream.read_error()) seq.read_failed = true;
     seq.input_stream.finish();
-    if (seq.next_match < seq.matches.size()) return open_input_file(job);
+    if (seq.next_match < seq.matches.size()) return open_input_file(seq, console);
   }
-  return open_next_pattern(job) == 0 ? 0 : 1;
+  return open_next_pattern(seq, console);
 }
 
-int open_next_pattern(Job& job) {
-  InputSequence& seq = job.input;
-  while (job.file_index < job.file_names.size()) {
-    seq.current_pattern = job.file_names[job.file_index++];
+InputOpen open_next_pattern(InputSequence& seq, Console& console) {
+  while (seq.file_index < seq.file_names.size()) {
+    seq.current_pattern = seq.file_names[seq.file_index++];
     seq.matches = find_matching_files(seq.current_pattern);
     seq.next_match = 0;
     if (seq.matches.empty()) continue;
     seq.prefix_length = directory_prefix_length(seq.current_pattern);
-    return open_input_file(job);
+    return open_input_file(seq, console);
   }
   seq.matches.clear();
   seq.next_match = 0;
-  return 1;
+  return InputOpen::none;
 }
 
-int open_input_file(Job& job) {
-  InputSequence& seq = job.input;
+InputOpen open_input_file(InputSequence& seq, Console& console) {
   seq.current_file_name = seq.current_pattern.substr(0, seq.prefix_length) +
                           seq.matches[seq.next_match++];
-  job.console.write(format("printing %s\n", seq.current_file_name.c_str()));
+  console.write(format("printing %s\n", seq.current_file_name.c_str()));
   auto source = open_file_source(seq.current_file_name);
   if (!source) {
     seq.input_stream.finish();
     seq.read_failed = true;
-    return 1;
+    return InputOpen::none;
   }
   seq.input_stream.open(std::move(source));
-  if (job.settings.automargin != 0) measure_automargin(job);
-  send_horizontal_setup(job, layout_of(job.settings));
-  return 0;
+  return InputOpen::opened;
+}
+
+void reopen_current_input(InputSequence& seq) {
+  seq.input_stream.finish();
+  if (auto source = open_file_source(seq.current_file_name)) {
+    seq.input_stream.open(std::move(source));
+  } else {
+    seq.read_failed = true;  // the file ends here; the run says so at its end
+  }
+}
+
+void restart_input_sequence(InputSequence& seq) {
+  seq.input_stream.reset();
+  seq.file_index = 0;
 }
 
 }  // namespace tessel

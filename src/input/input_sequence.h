@@ -5,12 +5,15 @@
 #include <vector>
 
 #include "input/input_stream.h"
+#include "platform/console.h"
 
 namespace tessel {
 
-struct Job;
-
 struct InputSequence {
+  // The names and patterns to print, and the next one to open.
+  std::vector<std::string> file_names;
+  size_t file_index = 0;
+
   std::string current_pattern;
   size_t prefix_length = 0;
   // The search record: the pattern's matches and the next one to deliver.
@@ -23,13 +26,23 @@ struct InputSequence {
   bool read_failed = false;
 };
 
-// Closes the current file and opens the next one the names lead to;
-// 0 when a file is open, non-zero when there is none.
-int open_next_input(Job& job);
+enum class InputOpen { opened, none };
+
+// Closes the current file and opens the next one the names lead to,
+// announcing it on the console. A file that is found but cannot be opened
+// ends the sequence, with read_failed set.
+InputOpen open_next_input(InputSequence& seq, Console& console);
 
 // The pieces of open_next_input, exposed for tests.
-int open_next_pattern(Job& job);
-int open_input_file(Job& job);
+InputOpen open_next_pattern(InputSequence& seq, Console& console);
+InputOpen open_input_file(InputSequence& seq, Console& console);
+
+// Reads the current file again from its start; when it cannot be opened
+// again it reads as ended, with read_failed set.
+void reopen_current_input(InputSequence& seq);
+
+// Back to before the first name, for a second pass over the same files.
+void restart_input_sequence(InputSequence& seq);
 
 }  // namespace tessel
 

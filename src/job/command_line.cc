@@ -1,7 +1,5 @@
 #include "job/command_line.h"
 
-#include "job/exit.h"
-#include "job/job.h"
 
 namespace tessel {
 namespace {
@@ -67,29 +65,25 @@ bool apply_option(Settings& s, std::string_view arg) {
 
 }  // namespace
 
-bool help_requested(const Job& job, const std::vector<std::string_view>& args) {
-  if (args.empty()) return job.settings.ask_filenames == 0;
+bool help_requested(const Settings& settings, const std::vector<std::string_view>& args) {
+  if (args.empty()) return settings.ask_filenames == 0;
   return args[0] == "?";
 }
 
-void parse_command_line(Job& job, const std::vector<std::string_view>& args) {
+std::optional<std::string_view> parse_command_line(Settings& settings,
+                                                   std::vector<std::string>& file_names,
+                                                   const std::vector<std::string_view>& args) {
   for (std::string_view arg : args) {
     if (arg.empty() || arg[0] != '-') {
-      job.file_names.emplace_back(arg);
+      file_names.emplace_back(arg);
       continue;
     }
-    if (!apply_option(job.settings, arg)) {
-      // A -Z- before the bad option already claimed standard output.
-      job.console.use_error_stream(job.settings.output_name == "-");
-      job.console.write(format("\n%.*s is an invalid option\n",
-                               static_cast<int>(arg.size()), arg.data()));
-      finish_and_exit(job, 1);
-    }
+    if (!apply_option(settings, arg)) return arg;
   }
+  return std::nullopt;
 }
 
-void validate_settings(Job& job) {
-  Settings& s = job.settings;
+const char* validate_settings(Settings& s) {
   const char* failure = nullptr;
   if (s.append_files != 0 && s.automargin > 0) {
     failure = "append and automargin options are incompatible\n";
@@ -110,10 +104,7 @@ void validate_settings(Job& job) {
     else if (s.column_width < 50 || s.column_width > 90)
       failure = "minimum column width= 50, maximum= 90";
   }
-  if (failure) {
-    job.console.write(failure);
-    finish_and_exit(job, 1);
-  }
+  return failure;
 }
 
 }  // namespace tessel

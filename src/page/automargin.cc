@@ -1,6 +1,9 @@
-#include "job/job.h"
-#include "page/compose.h"
+#include "page/automargin.h"
+
+#include <algorithm>
+
 #include "page/control_bytes.h"
+#include "page/page_buffer.h"
 
 namespace tessel {
 namespace {
@@ -92,28 +95,19 @@ TextExtent scan(InputStream& in) {
 
 }  // namespace
 
-void measure_automargin(Job& job) {
-  Settings& s = job.settings;
-  InputStream& in = job.input.input_stream;
+void measure_automargin(Settings& s, InputStream& in) {
   TextExtent extent = scan(in);
   // A file without any text has no leftmost column; print it as if its
   // text began in the first one, so the margin stays the one asked for.
   if (extent.min_first_column == 200 && extent.max_last_column == 0)
     extent.min_first_column = 1;
-  int width = (extent.max_last_column < 90 ? extent.max_last_column : 90) + 1;
+  int width = std::min(extent.max_last_column, WIDEST_COLUMN - 1) + 1;
   s.column_width = static_cast<int16_t>(width < 69 ? 69 : width);
   s.left_margin = wrap16(s.automargin - extent.min_first_column + 1);
-  in.finish();
-  if (auto source = open_file_source(job.input.current_file_name)) {
-    in.open(std::move(source));
-  } else {
-    job.input.read_failed = true;  // the file ends here; the run says so at its end
-  }
   if (s.odd_even == 1) {
     s.right_margin = s.left_margin;
     s.left_margin = 0;
   }
-  job.console.write(format("margin=%d, column width=%d ", s.left_margin, s.column_width));
 }
 
 }  // namespace tessel

@@ -4,12 +4,15 @@
 #include <cstdint>
 #include <string>
 
-#include "job/settings.h"
+#include "settings/settings.h"
 
 namespace tessel {
 
 constexpr int ROW_BYTES = 100;
 constexpr int MAX_LINES_PER_PAGE = 240;
+// The command line allows 90 columns; automargin may add one for a file
+// whose text reaches the 90th.
+constexpr int WIDEST_COLUMN = 91;
 constexpr int TAB_WIDTH = 8;
 constexpr int SOURCE_PAGE_LINES = 66;
 constexpr unsigned char ESCAPE_MARK = 254;
@@ -23,6 +26,11 @@ struct PageBuffer {
   // put in a row ends its text there, before the terminator.
   uint8_t text_length[2 * MAX_LINES_PER_PAGE];
 };
+
+// A row holds the widest column's text and its terminator, and its length
+// fits text_length.
+static_assert(WIDEST_COLUMN + 1 <= ROW_BYTES);
+static_assert(ROW_BYTES <= UINT8_MAX);
 
 struct ComposerState {
   PageBuffer page;
@@ -44,6 +52,16 @@ struct ComposerState {
   // at once, the page that follows has no text and is not printed.
   bool last_page_full = false;
   bool page_is_spare = false;
+
+  // A new input file numbers its source pages from 1 again.
+  void start_file() { source_page_number = 0; }
+  // A second pass composes the same pages again from the first file.
+  void restart_pass() {
+    source_line_count = 0;
+    pending_delimiter = 0;
+    source_page_just_ended = false;
+    last_page_full = false;
+  }
 };
 
 }  // namespace tessel

@@ -98,13 +98,4 @@ std::unique_ptr<OutputDevice> open_output_device(const std::string& name) {
   return std::make_unique<FdDevice>(fd, true);
 }
 
-bool MemoryDevice::write(const char* data, size_t size) {
-  if (bytes_.size() + size > fail_after_) {
-    bytes_.append(data, fail_after_ - bytes_.size());
-    return false;
-  }
-  bytes_.append(data, size);
-  return true;
-}
-
 }  // namespace tessel

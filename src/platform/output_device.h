@@ -24,20 +24,6 @@ bool names_print_spooler(std::string_view name);
 // Opens the output named by the user; nullptr when it cannot be opened.
 std::unique_ptr<OutputDevice> open_output_device(const std::string& name);
 
-// Collects the output in memory, for tests.
-class MemoryDevice : public OutputDevice {
- public:
-  bool write(const char* data, size_t size) override;
-  bool close() override { closed_ = true; return true; }
-  void fail_after(size_t bytes) { fail_after_ = bytes; }
-  const std::string& bytes() const { return bytes_; }
-  bool closed() const { return closed_; }
-
- private:
-  std::string bytes_;
-  size_t fail_after_ = std::string::npos;
-  bool closed_ = false;
-};
 
 }  // namespace tessel
 

@@ -8,7 +8,7 @@
 #include <span>
 #include <string>
 
-#include "job/settings.h"
+#include "settings/settings.h"
 
 namespace tessel {
 
