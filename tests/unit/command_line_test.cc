@@ -2,6 +2,7 @@
 
 #include "job/command_line.h"
 #include "job/driver.h"
+#include "settings/options.h"
 #include "support/scripted_console.h"
 
 namespace tessel::testing {
@@ -106,6 +107,17 @@ TEST(TypedNames, Splitting) {
     Job job(console);
     read_typed_names(job);
     EXPECT_EQ(job.input.file_names, c.names) << c.line;
+  }
+}
+
+// The help screen is fixed text; every option of the table must be on it,
+// but for -H, which the screen has never shown (the manual page has it).
+TEST(Help, NamesEveryOption) {
+  ScriptedConsole console;
+  print_help(console);
+  for (const OptionSpec& option : OPTIONS) {
+    bool shown = console.text().find(std::string("-") + option.letter) != std::string::npos;
+    EXPECT_EQ(shown, option.letter != 'H') << option.letter;
   }
 }
 
