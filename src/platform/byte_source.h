@@ -18,7 +18,6 @@ class ByteSource {
 // Opens a file for reading raw bytes; nullptr when it cannot be opened.
 std::unique_ptr<ByteSource> open_file_source(const std::string& path);
 
-
 }  // namespace tessel
 
 #endif

@@ -31,7 +31,6 @@ class TerminalConsole : public Console {
   int out_fd_ = 1;
 };
 
-
 std::string format(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 
 }  // namespace tessel

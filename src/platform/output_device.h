@@ -24,7 +24,6 @@ bool names_print_spooler(std::string_view name);
 // Opens the output named by the user; nullptr when it cannot be opened.
 std::unique_ptr<OutputDevice> open_output_device(const std::string& name);
 
-
 }  // namespace tessel
 
 #endif
