@@ -18,7 +18,7 @@ namespace {
 constexpr size_t TYPED_LINE_LENGTH = 79;
 
 void choose_console_stream(Job& job) {
-  job.console.use_error_stream(job.settings.output_name == "-");
+  job.console.use_error_stream(names_standard_output(job.settings.output_name));
 }
 
 [[noreturn]] void fail(Job& job, const char* message) {

@@ -10,6 +10,7 @@
 #include <signal.h>
 #include <spawn.h>
 #include <sys/ioctl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <termios.h>
@@ -50,6 +51,34 @@ struct Launch {
   bool preload_faults = false;
   bool close_stdout = false;
   bool stdout_reader_gone = false;
+  // Standard output goes to this file in the sandbox instead of a pipe,
+  // truncated ("> file") or appended to (">> file").
+  std::string stdout_file = {};
+  bool stdout_append = false;
+  // The largest file the program may write (ulimit -f), in bytes; 0: none.
+  rlim_t file_size_limit = 0;
+};
+
+// Sets a limit for the programs started while it lives; they inherit it.
+class StartLimit {
+ public:
+  StartLimit(int resource, rlim_t value) : resource_(resource) {
+    if (value == 0) return;
+    getrlimit(resource_, &old_);
+    rlimit lower = old_;
+    lower.rlim_cur = value;
+    set_ = setrlimit(resource_, &lower) == 0;
+  }
+  ~StartLimit() {
+    if (set_) setrlimit(resource_, &old_);
+  }
+  StartLimit(const StartLimit&) = delete;
+  StartLimit& operator=(const StartLimit&) = delete;
+
+ private:
+  int resource_;
+  rlimit old_{};
+  bool set_ = false;
 };
 
 // Like Sandbox::run, but the program starts with SIGPIPE at its default
@@ -79,8 +108,12 @@ Outcome launch(const Sandbox& box, const Launch& how) {
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  std::string stdout_path = box.path(how.stdout_file);
   if (how.close_stdout)
     posix_spawn_file_actions_addclose(&actions, 1);
+  else if (!how.stdout_file.empty())
+    posix_spawn_file_actions_addopen(&actions, 1, stdout_path.c_str(),
+                                     O_WRONLY | O_CREAT | (how.stdout_append ? O_APPEND : O_TRUNC), 0644);
   else
     posix_spawn_file_actions_adddup2(&actions, out_pipe[1], 1);
   posix_spawn_file_actions_adddup2(&actions, err_pipe[1], 2);
@@ -101,13 +134,17 @@ Outcome launch(const Sandbox& box, const Launch& how) {
   for (std::string& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);
   pid_t pid;
-  int err = posix_spawn(&pid, program.c_str(), &actions, &attr, argv.data(), envp.data());
+  int err;
+  {
+    StartLimit size_limit(RLIMIT_FSIZE, how.file_size_limit);
+    err = posix_spawn(&pid, program.c_str(), &actions, &attr, argv.data(), envp.data());
+  }
   posix_spawn_file_actions_destroy(&actions);
   posix_spawnattr_destroy(&attr);
   close(out_pipe[1]);
   close(err_pipe[1]);
   if (err != 0) throw std::runtime_error("posix_spawn failed");
-  if (how.stdout_reader_gone || how.close_stdout) {
+  if (how.stdout_reader_gone || how.close_stdout || !how.stdout_file.empty()) {
     close(out_pipe[0]);
     out_pipe[0] = -1;
   }
@@ -256,6 +293,24 @@ TEST(Faults, OutputFileKeepsItsEarlierContentsWhenTheDiskFills) {
   std::string out = box.read("out.pcl");
   EXPECT_EQ(out.substr(0, 12), "EARLIER RUN\n");
   EXPECT_EQ(out.size(), 1000u + 12u);
+}
+
+// ----- an output that is also an input -----
+
+// Console text must not land inside the printout when the output is
+// standard output under another name.
+TEST(Faults, OutputNamingStandardOutputIsTakenAsDash) {
+  for (const char* name : {"/dev/stdout", "/proc/self/fd/1"}) {
+    Sandbox box;
+    box.write("a.txt", "A\n");
+    ASSERT_EQ(launch(box, {{"-Zexpected.pcl", "a.txt"}, {}}).exit_code, 0);
+    Launch how{{std::string("-Z") + name, "a.txt"}, {}};
+    how.stdout_file = "out.pcl";
+    Outcome r = launch(box, how);
+    EXPECT_EQ(r.exit_code, 0) << name;
+    EXPECT_EQ(r.err, font_line(box) + "printing a.txt\n") << name;
+    EXPECT_EQ(box.read("out.pcl"), box.read("expected.pcl")) << name;
+  }
 }
 
 // ----- inputs that cannot be read or change -----
