@@ -1,11 +1,39 @@
 #include "input/input_sequence.h"
 
+#include <algorithm>
+
 #include "job/job.h"
 #include "page/compose.h"
 #include "platform/dir_search.h"
+#include "platform/file_identity.h"
 #include "printer/printer.h"
 
 namespace tessel {
+
+namespace {
+
+std::optional<FileIdentity> output_identity(const Job& job) {
+  const auto& out = job.printer.output_stream;
+  return out ? out->identity() : std::nullopt;
+}
+
+// A wildcard never matches the output: it may have been created by this
+// very run, and would be read while it grows.
+void pass_over_output(const Job& job, const std::string& prefix, std::vector<std::string>& matches) {
+  auto output = output_identity(job);
+  if (!output) return;
+  std::erase_if(matches, [&](const std::string& name) { return file_identity(prefix + name) == output; });
+}
+
+}  // namespace
+
+std::string input_that_is_the_output(const Job& job) {
+  auto output = output_identity(job);
+  if (!output) return {};
+  for (const std::string& name : job.file_names)
+    if (!is_pattern(name) && file_identity(name) == output) return name;
+  return {};
+}
 
 int open_next_input(Job& job) {
   InputSequence& seq = job.input;
@@ -24,8 +52,9 @@ int open_next_pattern(Job& job) {
     seq.current_pattern = job.file_names[job.file_index++];
     seq.matches = find_matching_files(seq.current_pattern);
     seq.next_match = 0;
-    if (seq.matches.empty()) continue;
     seq.prefix_length = directory_prefix_length(seq.current_pattern);
+    pass_over_output(job, seq.current_pattern.substr(0, seq.prefix_length), seq.matches);
+    if (seq.matches.empty()) continue;
     return open_input_file(job);
   }
   seq.matches.clear();

@@ -27,6 +27,10 @@ struct InputSequence {
 // 0 when a file is open, non-zero when there is none.
 int open_next_input(Job& job);
 
+// The first name that is not a pattern and names the output file itself,
+// which would be read while it grows; empty when there is none.
+std::string input_that_is_the_output(const Job& job);
+
 // The pieces of open_next_input, exposed for tests.
 int open_next_pattern(Job& job);
 int open_input_file(Job& job);

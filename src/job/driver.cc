@@ -26,6 +26,15 @@ void choose_console_stream(Job& job) {
   finish_and_exit(job, 1);
 }
 
+// Checked once the output exists (it may be created by this run), and
+// before anything is written to it.
+void refuse_output_as_input(Job& job) {
+  std::string name = input_that_is_the_output(job);
+  if (name.empty()) return;
+  job.printer.output_stream.reset();  // nothing sent, not even the reset
+  fail(job, format("%s is the output file\n", name.c_str()).c_str());
+}
+
 void open_first_input(Job& job) {
   if (open_next_input(job) != 0) fail(job, "filename error\n");
 }
@@ -80,6 +89,7 @@ void drive(Job& job, const std::vector<std::string_view>& args) {
   if (job.file_names.empty()) fail(job, "no filenames specified\n");
   job.file_index = 0;
   open_printer(job);
+  refuse_output_as_input(job);
   send_printer_setup(job);
   open_first_input(job);
   job.row_format_width = job.settings.column_width;

@@ -27,6 +27,7 @@ class FdDevice : public OutputDevice {
     fd_ = -1;
     return ::close(fd) == 0;
   }
+  std::optional<FileIdentity> identity() const override { return file_identity(fd_); }
 
  private:
   int fd_;

@@ -19,6 +19,8 @@ class OutputDevice {
   // Ends the output; false when the device reports a failure at the end
   // (a spooler that exits with an error, a file that cannot be flushed).
   virtual bool close() = 0;
+  // The file the stream goes into, when it is one that could also be read.
+  virtual std::optional<FileIdentity> identity() const { return std::nullopt; }
 };
 
 // "prn" and "lpt1".."lpt3" in any letter case name the print spooler.

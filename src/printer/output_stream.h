@@ -43,6 +43,7 @@ class OutputStream {
   // After a failure the stream swallows further bytes quietly, so the exit
   // path does not fail a second time.
   bool broken() const { return broken_; }
+  std::optional<FileIdentity> identity() const { return device_->identity(); }
 
   // Measured: fewer, larger writes cost less system time up to here; at a
   // mebibyte the buffer falls out of the cache and it costs more again.

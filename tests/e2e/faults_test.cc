@@ -297,6 +297,69 @@ TEST(Faults, OutputFileKeepsItsEarlierContentsWhenTheDiskFills) {
 
 // ----- an output that is also an input -----
 
+// Read while it is being appended to, such a file would grow until the
+// disk is full; the limit only stops a run that does so anyway.
+constexpr rlim_t kGrowthLimit = 10 << 20;
+
+TEST(Faults, InputThatIsTheOutputIsRefused) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> args;
+    std::string stdout_file;  // appended to by standard output
+    std::string refused;
+  };
+  const Case cases[] = {
+      {"named as the output", {"-Za.txt", "a.txt"}, "", "a.txt"},
+      {"a link to the output", {"-Za.txt", "b.txt", "link.txt"}, "", "link.txt"},
+      {"standard output appended to it", {"-Z-", "b.txt"}, "b.txt", "b.txt"},
+      {"standard output by its name", {"-Z/dev/stdout", "b.txt"}, "b.txt", "b.txt"},
+      {"created by the run as its output", {"-Zout.pcl", "a.txt", "out.pcl"}, "", "out.pcl"},
+  };
+  for (const Case& c : cases) {
+    Sandbox box;
+    box.write("a.txt", long_text());
+    box.write("b.txt", "B\n");
+    std::filesystem::create_symlink("a.txt", box.path("link.txt"));
+    Launch how{c.args, {}};
+    how.stdout_file = c.stdout_file;
+    how.stdout_append = true;
+    how.file_size_limit = kGrowthLimit;
+    Outcome r = launch(box, how);
+    EXPECT_FALSE(r.timed_out) << c.what;
+    EXPECT_EQ(r.signal, 0) << c.what;
+    EXPECT_EQ(r.exit_code, 1) << c.what;
+    std::string console = c.stdout_file.empty() ? r.out : r.err;
+    EXPECT_EQ(console, font_line(box) + c.refused + " is the output file\n" + kPrompt) << c.what;
+    // Nothing was sent: the files are as they were, a new output is empty.
+    EXPECT_EQ(box.read("a.txt"), long_text()) << c.what;
+    EXPECT_EQ(box.read("b.txt"), "B\n") << c.what;
+    if (box.exists("out.pcl")) {
+      EXPECT_EQ(box.read("out.pcl"), "") << c.what;
+    }
+  }
+}
+
+TEST(Faults, WildcardNeverMatchesTheOutput) {
+  for (bool existed : {false, true}) {
+    Sandbox box;
+    std::filesystem::create_directory(box.path("d"));
+    box.write("d/a.txt", "A\n");
+    box.write("d/b.txt", "B\n");
+    if (existed) box.write("d/zz.pcl", "EARLIER RUN\n");
+    Launch how{{"-Zd/zz.pcl", "d/*"}, {}};
+    how.file_size_limit = kGrowthLimit;
+    Outcome r = launch(box, how);
+    EXPECT_EQ(r.signal, 0) << existed;
+    EXPECT_EQ(r.exit_code, 0) << existed;
+    EXPECT_EQ(r.out, font_line(box) + "printing d/a.txt\nprinting d/b.txt\n") << existed;
+    std::string out = box.read("d/zz.pcl");
+    EXPECT_EQ(out.find("EARLIER RUN"), existed ? 0 : std::string::npos) << existed;
+    // One run's set-up, and no page of the output's own bytes.
+    EXPECT_EQ(out.find("\x1b" "E\x1b*c1D"), out.rfind("\x1b" "E\x1b*c1D")) << existed;
+    EXPECT_LT(out.size(), 100000u) << existed;
+  }
+}
+
 // Console text must not land inside the printout when the output is
 // standard output under another name.
 TEST(Faults, OutputNamingStandardOutputIsTakenAsDash) {
