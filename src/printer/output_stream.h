@@ -61,6 +61,9 @@ class OutputStream {
   std::unique_ptr<BackgroundWriter> writer_;
   size_t used_ = 0;
   bool broken_ = false;
+  // No thread could be started (a process or memory limit): buffers are
+  // written in turn, the same bytes without the overlap.
+  bool write_in_turn_ = false;
 };
 
 }  // namespace tessel

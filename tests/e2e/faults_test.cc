@@ -240,6 +240,20 @@ TEST(Faults, OutputThatStopsTakingBytes) {
   }
 }
 
+// Without the thread that writes in the background, the same bytes are
+// written without it.
+TEST(Faults, WriterThreadThatCannotStart) {
+  Sandbox box;
+  box.write("a.txt", long_text() + long_text() + long_text() + long_text());
+  ASSERT_EQ(launch(box, {{"-Zexpected.pcl", "a.txt"}, {}}).exit_code, 0);
+  ASSERT_GT(box.read("expected.pcl").size(), 3u << 18);  // several buffers
+  Outcome r = launch(box, {{"-Zout.pcl", "a.txt"}, {{"TESSEL_FAULT_THREAD", "1"}}, true});
+  EXPECT_EQ(r.signal, 0);
+  EXPECT_EQ(r.exit_code, 0);
+  EXPECT_EQ(r.out, font_line(box) + "printing a.txt\n");
+  EXPECT_TRUE(box.read("out.pcl") == box.read("expected.pcl"));
+}
+
 TEST(Faults, StandardOutputThatCannotTakeThePrintout) {
   struct Case { const char* what; bool closed, reader_gone; std::string message; };
   const Case cases[] = {
