@@ -28,6 +28,7 @@
 #include <thread>
 #include <vector>
 
+#include "e2e/expect.h"
 #include "e2e/sandbox.h"
 
 extern char** environ;
@@ -387,6 +388,29 @@ TEST(Faults, OutputNamingStandardOutputIsTakenAsDash) {
     EXPECT_EQ(r.exit_code, 0) << name;
     EXPECT_EQ(r.err, font_line(box) + "printing a.txt\n") << name;
     EXPECT_EQ(box.read("out.pcl"), box.read("expected.pcl")) << name;
+  }
+}
+
+// ----- names that would speak to the printer -----
+
+// A byte below 32 in a file name would reach the printer as a command in
+// the page footer (ESC E resets it, a form feed ejects a page).
+TEST(Faults, ControlBytesInAFileNameNeverReachThePrinter) {
+  struct Case { const char* what; std::string file, arg, shown; };
+  const Case cases[] = {
+      {"escape sequences", "x\x1b" "E\x1b&l1O.txt", "x\x1b" "E\x1b&l1O.txt", "x?E?&l1O.txt"},
+      {"matched by a wildcard", "x\x1b" "E.txt", "x*", "x?E.txt"},
+      {"form feed and line end", "f\f\n\r.txt", "f\f\n\r.txt", "f???.txt"},
+  };
+  for (const Case& c : cases) {
+    Sandbox box;
+    box.write(c.file, "A\n");
+    RunResult r = box.run({"-N", "-Zout.pcl", c.arg});
+    EXPECT_EQ(r.exit_code, 0) << c.what;
+    PageShape shape;
+    shape.footer_name = c.shown;
+    shape.footer_number = 1;
+    EXPECT_EQ(box.read("out.pcl"), default_setup() + page_bytes(rows_from({"A"}), shape) + kReset) << c.what;
   }
 }
 
