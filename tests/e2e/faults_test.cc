@@ -16,6 +16,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
@@ -670,6 +671,104 @@ TEST(Faults, InterruptWhileWaitingForAKeyLeavesTheTerminalAsFound) {
       EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == expected) << c.what;
     }
   }
+}
+
+// The state letter of a process: "T" while it is stopped.
+bool wait_until_stopped(pid_t pid) {
+  for (int i = 0; i < kTimeLimitMs / 10; ++i) {
+    std::string stat = file_bytes("/proc/" + std::to_string(pid) + "/stat");
+    size_t paren = stat.rfind(')');
+    if (paren != std::string::npos && stat.compare(paren + 1, 3, " T ") == 0) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return false;
+}
+
+// Ctrl-Z at a prompt, then fg: the prompt takes single keys again, so one
+// key answers this pause only. The program runs as a shell runs a job, in
+// a process group of its own in the terminal's foreground, beside a parent
+// that only waits for it; otherwise Ctrl-Z could not stop it.
+TEST(Faults, PromptTakesSingleKeysAgainAfterStopAndContinue) {
+  Sandbox box;
+  std::string text;
+  for (int i = 0; i < 150; ++i) text += "line\n";  // two pages of 100 rows
+  box.write("a.txt", text);
+  TerminalRun t;
+  ASSERT_EQ(openpty(&t.master, &t.slave, nullptr, nullptr, nullptr), 0);
+  termios before;
+  ASSERT_EQ(tcgetattr(t.slave, &before), 0);
+  int report[2];
+  ASSERT_EQ(pipe(report), 0);
+  std::string program = box.program();
+  std::string dir = box.dir();
+  std::vector<std::string> args = {"-P", "-L50", "-Zout.pcl", "a.txt"};
+  std::vector<char*> argv{program.data()};
+  for (std::string& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  t.pid = fork();
+  ASSERT_GE(t.pid, 0);
+  if (t.pid == 0) {
+    setsid();
+    ioctl(t.slave, TIOCSCTTY, 0);
+    signal(SIGTTOU, SIG_IGN);
+    pid_t job = fork();
+    if (job == 0) {
+      setpgid(0, 0);
+      tcsetpgrp(t.slave, getpid());
+      for (int fd = 0; fd <= 2; ++fd) dup2(t.slave, fd);
+      close(t.master);
+      close(report[0]);
+      close(report[1]);
+      if (chdir(dir.c_str()) != 0) _exit(126);
+      for (int s : {SIGINT, SIGQUIT, SIGTERM, SIGHUP, SIGPIPE, SIGTSTP, SIGTTOU}) signal(s, SIG_DFL);
+      execv(program.c_str(), argv.data());
+      _exit(127);
+    }
+    setpgid(job, job);
+    tcsetpgrp(t.slave, job);
+    if (write(report[1], &job, sizeof job) != sizeof job) _exit(125);
+    int status = 0;
+    while (waitpid(job, &status, 0) < 0 && errno == EINTR) {
+    }
+    _exit(WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status));
+  }
+  close(report[1]);
+  pid_t job = -1;
+  ASSERT_EQ(read(report[0], &job, sizeof job), static_cast<ssize_t>(sizeof job));
+  close(report[0]);
+  struct KillJob {
+    pid_t pid;
+    ~KillJob() { kill(pid, SIGKILL); }
+  } kill_job{job};
+
+  const std::string pause = "press any key when ready to print";
+  ASSERT_TRUE(t.wait_for(pause)) << t.seen;
+  ASSERT_TRUE(t.wait_for_key_mode());
+  ASSERT_EQ(write(t.master, "\x1a", 1), 1);  // Ctrl-Z
+  ASSERT_TRUE(wait_until_stopped(job));
+  termios stopped;
+  ASSERT_EQ(tcgetattr(t.slave, &stopped), 0);
+  EXPECT_TRUE(same_mode(before, stopped));  // the shell gets its terminal back
+  kill(job, SIGCONT);                       // fg
+  ASSERT_TRUE(t.wait_for_key_mode());
+  ASSERT_EQ(write(t.master, "y", 1), 1);  // one key, no Enter
+  ASSERT_TRUE(t.wait_for("y" + pause)) << t.seen;
+  ASSERT_TRUE(t.wait_for_key_mode());
+  ASSERT_EQ(write(t.master, "z", 1), 1);
+  int status = 0;
+  for (int i = 0; i < kTimeLimitMs / 10 && t.pid > 0; ++i) {
+    t.drain();
+    if (waitpid(t.pid, &status, WNOHANG) == t.pid) t.pid = -1;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  ASSERT_EQ(t.pid, -1) << "still running: " << t.seen;
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << t.seen;
+  termios after;
+  ASSERT_EQ(tcgetattr(t.slave, &after), 0);
+  EXPECT_TRUE(same_mode(before, after));
+  EXPECT_EQ(std::count(t.seen.begin(), t.seen.end(), '\f'), 0);
+  std::string out = box.read("out.pcl");
+  EXPECT_EQ(std::count(out.begin(), out.end(), '\f'), 2);
 }
 
 }  // namespace
