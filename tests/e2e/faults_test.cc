@@ -215,6 +215,7 @@ TEST(Faults, OutputThatStopsTakingBytes) {
     std::string lp;  // body of a fake spooler; empty: none on PATH
     bool use_lp_path = false;
     std::string expected;  // the console text before the exit prompt
+    rlim_t file_size_limit = 0;  // out.pcl then holds exactly this much
   };
   const std::string printing = "printing a.txt\n";
   const std::string failed = "cannot write to printer\n";
@@ -224,11 +225,13 @@ TEST(Faults, OutputThatStopsTakingBytes) {
       {"spooler reads all and fails", {"a.txt"}, "cat >/dev/null; exit 3", true, printing + failed},
       {"spooler killed", {"a.txt"}, "head -c 100 >/dev/null; kill -9 $$", true, printing + failed},
       {"spooler missing", {"a.txt"}, "", true, "cannot open printer\n"},
+      {"file size limit", {"-Zout.pcl", "a.txt"}, "", false, printing + failed, 100 << 10},
   };
   for (const Case& c : cases) {
     Sandbox box;
     box.write("a.txt", long_text());
     Launch how{c.args, {}};
+    how.file_size_limit = c.file_size_limit;
     if (c.use_lp_path) {
       if (!c.lp.empty()) write_script(box, "lp", c.lp);
       how.env["PATH"] = c.lp.empty() ? box.path("no-such-dir") : box.dir() + ":/usr/bin:/bin";
@@ -239,6 +242,9 @@ TEST(Faults, OutputThatStopsTakingBytes) {
     EXPECT_EQ(r.exit_code, 1) << c.what;
     EXPECT_EQ(r.out, font_line(box) + c.expected + kPrompt) << c.what;
     EXPECT_EQ(box.read("tessel"), file_bytes(TESSEL_BINARY)) << c.what;
+    if (c.file_size_limit != 0) {
+      EXPECT_EQ(box.read("out.pcl").size(), c.file_size_limit) << c.what;
+    }
   }
 }
 
