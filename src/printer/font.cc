@@ -4,6 +4,7 @@
 
 #include "job/exit.h"
 #include "job/job.h"
+#include "printer/font_check.h"
 
 namespace tessel {
 namespace {
@@ -19,6 +20,27 @@ bool try_open(Job& job, const std::string& path) {
   job.printer.font_stream = open_file_source(path);
   job.printer.font_path = path;
   return job.printer.font_stream != nullptr;
+}
+
+[[noreturn]] void refuse_font(Job& job) {
+  job.console.write(format("cannot read font file %s\n", job.printer.font_path.c_str()));
+  finish_and_exit(job, 1);
+}
+
+// Reads the whole font file and closes it; a read error or a download
+// command cut short ends the run before anything reaches the printer.
+void load_font(Job& job) {
+  std::string bytes;
+  char chunk[1 << 14];
+  for (;;) {
+    ssize_t got = job.printer.font_stream->read(chunk, sizeof chunk);
+    if (got == 0) break;
+    if (got < 0) refuse_font(job);
+    bytes.append(chunk, static_cast<size_t>(got));
+  }
+  job.printer.font_stream.reset();
+  if (!download_commands_complete(bytes)) refuse_font(job);
+  job.printer.font_bytes = std::move(bytes);
 }
 
 }  // namespace
@@ -42,6 +64,7 @@ void open_font_file(Job& job) {
     job.console.write(format("cannot open font file %s\n", job.printer.font_path.c_str()));
     finish_and_exit(job, 1);
   }
+  load_font(job);
   job.console.write(format("using font: %s\n", job.printer.font_path.c_str()));
 }
 
@@ -50,22 +73,13 @@ void reopen_font_file(Job& job) {
     job.console.write(format("cannot open font file %s\n", job.printer.font_path.c_str()));
     finish_and_exit(job, 1);
   }
+  load_font(job);
 }
 
 void download_font(Job& job) {
-  OutputStream& out = *job.printer.output_stream;
-  char chunk[1 << 14];
-  for (;;) {
-    ssize_t got = job.printer.font_stream->read(chunk, sizeof chunk);
-    if (got == 0) break;
-    if (got < 0) {
-      job.console.write(format("cannot read font file %s\n", job.printer.font_path.c_str()));
-      finish_and_exit(job, 1);
-    }
-    std::replace(chunk, chunk + got, kSubstituteFrom, kSubstituteTo);
-    out.write_raw(std::string_view(chunk, static_cast<size_t>(got)));
-  }
-  job.printer.font_stream.reset();
+  std::string bytes = std::move(job.printer.font_bytes);
+  std::replace(bytes.begin(), bytes.end(), kSubstituteFrom, kSubstituteTo);
+  job.printer.output_stream->write_raw(bytes);
 }
 
 }  // namespace tessel

@@ -19,6 +19,8 @@ struct PrinterState {
   std::optional<Layout> last_horizontal_setup;
   std::unique_ptr<ByteSource> font_stream;
   std::string font_path;
+  // The font file's bytes, read and checked whole before anything is sent.
+  std::string font_bytes;
 };
 
 }  // namespace tessel
