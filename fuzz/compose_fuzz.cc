@@ -127,7 +127,7 @@ struct Run : tessel::PassObserver {
   // What the page about to be emitted calls for.
   bool selected = false;
   bool setup_due = false;
-  int number = 0;
+  int64_t number = 0;
 
   void page_composed(const Job&) override {
     const tessel::Settings& s = job->settings;

@@ -11,9 +11,10 @@
 #include "store/defaults.h"
 
 int main(int argc, char** argv) {
-  // A printer or pipe that goes away must give an error we can report,
-  // not end the run silently.
+  // A printer or pipe that goes away, or a file that reaches the size
+  // limit, must give an error we can report, not end the run silently.
   signal(SIGPIPE, SIG_IGN);
+  signal(SIGXFSZ, SIG_IGN);
   tessel::ensure_standard_descriptors();
   tessel::TerminalConsole console;
   std::unique_ptr<tessel::Job> job;

@@ -1,8 +1,30 @@
 #include "input/input_sequence.h"
 
+#include <algorithm>
+
 #include "platform/dir_search.h"
 
 namespace tessel {
+namespace {
+
+// A wildcard never matches the output: it may have been created by this
+// very run, and would be read while it grows.
+void pass_over_output(const InputSequence& seq, const std::string& prefix,
+                      std::vector<std::string>& matches) {
+  if (!seq.output_identity) return;
+  std::erase_if(matches, [&](const std::string& name) {
+    return file_identity(prefix + name) == seq.output_identity;
+  });
+}
+
+}  // namespace
+
+std::string input_that_is_the_output(const InputSequence& seq) {
+  if (!seq.output_identity) return {};
+  for (const std::string& name : seq.file_names)
+    if (!is_pattern(name) && file_identity(name) == seq.output_identity) return name;
+  return {};
+}
 
 InputOpen open_next_input(InputSequence& seq, Console& console) {
   if (seq.input_stream.state() != InputStream::State::none) {
@@ -18,8 +40,9 @@ InputOpen open_next_pattern(InputSequence& seq, Console& console) {
     seq.current_pattern = seq.file_names[seq.file_index++];
     seq.matches = find_matching_files(seq.current_pattern);
     seq.next_match = 0;
-    if (seq.matches.empty()) continue;
     seq.prefix_length = directory_prefix_length(seq.current_pattern);
+    pass_over_output(seq, seq.current_pattern.substr(0, seq.prefix_length), seq.matches);
+    if (seq.matches.empty()) continue;
     return open_input_file(seq, console);
   }
   seq.matches.clear();

@@ -1,11 +1,13 @@
 #ifndef TESSEL_INPUT_INPUT_SEQUENCE_H
 #define TESSEL_INPUT_INPUT_SEQUENCE_H
 
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "input/input_stream.h"
 #include "platform/console.h"
+#include "platform/file_identity.h"
 
 namespace tessel {
 
@@ -24,6 +26,8 @@ struct InputSequence {
   // A file was found but could not be opened or read to its end; the run
   // then ends with an error instead of reporting success.
   bool read_failed = false;
+  // The file the output goes into, when it is one: never read as input.
+  std::optional<FileIdentity> output_identity;
 };
 
 enum class InputOpen { opened, none };
@@ -32,6 +36,10 @@ enum class InputOpen { opened, none };
 // announcing it on the console. A file that is found but cannot be opened
 // ends the sequence, with read_failed set.
 InputOpen open_next_input(InputSequence& seq, Console& console);
+
+// The first name that is not a pattern and names the output file itself,
+// which would be read while it grows; empty when there is none.
+std::string input_that_is_the_output(const InputSequence& seq);
 
 // The pieces of open_next_input, exposed for tests.
 InputOpen open_next_pattern(InputSequence& seq, Console& console);

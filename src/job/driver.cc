@@ -21,7 +21,7 @@ constexpr size_t TYPED_LINE_LENGTH = 79;
 constexpr const char* kGeometryOutOfRange = "page geometry out of range\n";
 
 void choose_console_stream(Job& job) {
-  job.console.use_error_stream(job.settings.output_name == "-");
+  job.console.use_error_stream(names_standard_output(job.settings.output_name));
 }
 
 void check_output(Job& job) {
@@ -88,15 +88,29 @@ void print_page(Job& job) {
   check_output(job);
 }
 
+// Opens the output and learns which file it is, so that the file is never
+// read as input. The check comes once the output exists (this run may
+// create it) and before anything is written to it.
 void open_output(Job& job) {
   job.printer.output_stream = open_printer(job.settings.output_name);
   if (!job.printer.output_stream) fail(job, "cannot open printer\n");
+  job.input.output_identity = job.printer.output_stream->identity();
+  std::string name = input_that_is_the_output(job.input);
+  if (name.empty()) return;
+  job.printer.output_stream.reset();  // nothing sent, not even the reset
+  fail(job, format("%s is the output file\n", name.c_str()).c_str());
 }
 
 void send_setup(Job& job) {
-  if (send_printer_setup(job.printer) == SetupResult::font_unreadable)
-    fail(job, format("cannot read font file %s\n", job.printer.font.path.c_str()).c_str());
+  send_printer_setup(job.printer);
   check_output(job);
+}
+
+// Reads the font whole, refusing one that is cut short before anything of
+// it reaches the printer.
+void load_chosen_font(Job& job) {
+  if (load_font(job.printer.font) == FontLoad::unreadable)
+    fail(job, format("cannot read font file %s\n", job.printer.font.path.c_str()).c_str());
 }
 
 void choose_font(Job& job) {
@@ -104,6 +118,7 @@ void choose_font(Job& job) {
   job.printer.font = open_font_file(dir, job.settings);
   if (!job.printer.font.stream)
     fail(job, format("cannot open font file %s\n", job.printer.font.path.c_str()).c_str());
+  load_chosen_font(job);
   job.console.write(format("using font: %s\n", job.printer.font.path.c_str()));
 }
 
@@ -124,6 +139,7 @@ void start_even_pages(Job& job) {
   if (job.printer.output_stream) return;
   if (!reopen_font_file(job.printer.font))
     fail(job, format("cannot open font file %s\n", job.printer.font.path.c_str()).c_str());
+  load_chosen_font(job);
   open_output(job);
   send_setup(job);
   job.printer.last_horizontal_setup.reset();
@@ -193,6 +209,9 @@ void drive(Job& job, const std::vector<std::string_view>& args) {
 
 void locate_program_path(Job& job) {
   if (job.program_path.empty()) job.program_path = executable_path();
+  // The fonts and the stored defaults are those beside the program; they
+  // are never looked for anywhere else.
+  if (job.program_path.empty()) fail(job, "cannot find the program's directory\n");
 }
 
 void open_first_input(Job& job) {
@@ -206,11 +225,16 @@ void open_first_input(Job& job) {
 void read_typed_names(Job& job) {
   job.console.write("\nEnter path\\filenames to print (separated by spaces).Wildcards OK:\n");
   std::string line;
+  auto ends_line = [](int byte) { return byte == -1 || byte == '\n' || byte == 26; };
+  int byte = 0;
   for (size_t read = 0; read < TYPED_LINE_LENGTH; ++read) {
-    int byte = job.console.read_line_byte();
-    if (byte == -1 || byte == '\n' || byte == 26) break;
+    byte = job.console.read_line_byte();
+    if (ends_line(byte)) break;
     if (byte != '\r') line += static_cast<char>(byte);
   }
+  // The rest of an over-long line is dropped with it, so that it cannot
+  // answer a later prompt.
+  while (!ends_line(byte)) byte = job.console.read_line_byte();
   line.resize(line.find('\0') == std::string::npos ? line.size() : line.find('\0'));
   if (line.empty()) return;
   size_t start = 0;
@@ -229,8 +253,8 @@ void run_pass(Job& job, PassObserver* observer) {
     return more;
   };
   for (;;) {
-    int16_t n = job.page_counter;
-    job.page_counter = wrap16(n + 1);
+    int64_t n = job.page_counter;
+    job.page_counter = n + 1;
     if (!(n < job.settings.skip_pages)) break;
     if (!composed(compose_next_page(job))) break;
   }
@@ -245,7 +269,7 @@ void run_pass(Job& job, PassObserver* observer) {
 
 void emit_page(Job& job) {
   if (page_selected(job.page_counter, job.settings)) print_page(job);
-  job.page_counter = wrap16(job.page_counter + 1);
+  ++job.page_counter;
 }
 
 void ask_for_even_pass(Job& job) {

@@ -27,7 +27,8 @@ struct Job {
   size_t program_dir_length = 0;
 
   // Number of the page being composed or emitted in this pass, from 1.
-  int16_t page_counter = 0;
+  // Not 16 bits: a long job's page numbers must not turn negative.
+  int64_t page_counter = 0;
 
   PrinterState printer;
   InputSequence input;

@@ -132,6 +132,7 @@ class Composer {
 
   Step treat(int byte);
   Step end_of_input();
+  void take_layout_of_new_file();
   Step tab();
   Step line_end();
   Step form_feed();
@@ -151,7 +152,9 @@ class Composer {
   InputSequence& input_;
   InputStream& in_;
   FileSwitch& files_;
-  const int width_;
+  // The width rows wrap at: the page's, which a file that begins on an
+  // untouched page replaces with its own.
+  int width_;
   const int last_row_;
   uint16_t blank_run_ = 0;
   // The column of the first NUL stored in the current row: the row's
@@ -208,15 +211,26 @@ Composer::Step Composer::end_of_input() {
     case NextFile::none: cs_.page_is_spare = nothing_yet; return Step::input_done;
     case NextFile::stop: return Step::stopped;
   }
-  if (s_.append_files != 0) return end_row();
+  if (s_.append_files != 0) {
+    // No text of the last file is on this page: the new one's is the first.
+    if (nothing_yet) take_layout_of_new_file();
+    return end_row();
+  }
   if (nothing_yet) {
     // The last file ended exactly at the end of the previous page; the new
     // file starts here rather than after a page without text.
     cs_.page_file_name = input_.current_file_name;
-    cs_.page_layout = layout_of(s_);
+    take_layout_of_new_file();
     return Step::go_on;
   }
   return Step::next_file;
+}
+
+// The new file was measured after this page was begun; its lines wrap at
+// its own width, and the page prints with its layout.
+void Composer::take_layout_of_new_file() {
+  cs_.page_layout = layout_of(s_);
+  width_ = cs_.page_layout.column_width;
 }
 
 Composer::Step Composer::tab() {

@@ -63,13 +63,19 @@ void write_rows(OutputStream& out, const PageBuffer& page, int lines, int width)
   out.commit(static_cast<size_t>(to - start));
 }
 
+// A file name's bytes below 32 print as "?": an ESC or a form feed in a
+// name must never reach the printer as a command.
+void write_name(OutputStream& out, const std::string& file_name) {
+  for (char byte : file_name) out.put_raw(static_cast<unsigned char>(byte) < 32 ? '?' : byte);
+}
+
 // "\n%s   %d\n" with the file name and page number, without building a
 // string for every page.
-void write_footer(OutputStream& out, const std::string& file_name, int page_number) {
+void write_footer(OutputStream& out, const std::string& file_name, int64_t page_number) {
   char number[16];
   char* end = std::to_chars(number, number + sizeof number, page_number).ptr;
   out.write_raw("\r\n");
-  out.write_text(file_name.c_str());  // as %s prints it: up to a NUL
+  write_name(out, file_name);
   out.write_raw("   ");
   out.write_raw(std::string_view(number, static_cast<size_t>(end - number)));
   out.write_raw("\r\n");
@@ -77,12 +83,12 @@ void write_footer(OutputStream& out, const std::string& file_name, int page_numb
 
 }  // namespace
 
-bool page_selected(int page_counter, const Settings& settings) {
+bool page_selected(int64_t page_counter, const Settings& settings) {
   return ((page_counter & 1) ^ settings.odd_even) != 0;
 }
 
 void write_page(OutputStream& out, const ComposerState& cs, const Settings& s,
-                int page_number) {
+                int64_t page_number) {
   for (int i = 0; i < s.top_blank_lines; ++i) out.write_raw("\r\n");
   write_rows(out, cs.page, s.lines_per_page, cs.page_layout.column_width);
   if (s.print_page_numbers != 0) write_footer(out, cs.page_file_name, page_number);

@@ -11,13 +11,13 @@ namespace tessel {
 
 // Whether the page of this number is printed in this pass, by the odd and
 // even rule.
-bool page_selected(int page_counter, const Settings& settings);
+bool page_selected(int64_t page_counter, const Settings& settings);
 
 // Writes a composed page: the top blank lines, one line per row pair cut
 // to the width the page was composed at, the footer with the file name and
 // page number when asked for, and a form feed.
 void write_page(OutputStream& out, const ComposerState& cs, const Settings& settings,
-                int page_number);
+                int64_t page_number);
 
 }  // namespace tessel
 

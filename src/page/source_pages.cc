@@ -11,11 +11,11 @@ constexpr const char* delimiter_dashes = "--------------------------------------
 
 }  // namespace
 
-std::string delimiter_line(int16_t number) {
-  return format("%s%2d%s", delimiter_dashes, number, delimiter_dashes);
+std::string delimiter_line(int64_t number) {
+  return format("%s%2lld%s", delimiter_dashes, static_cast<long long>(number), delimiter_dashes);
 }
 
-void write_delimiter_line(ComposerState& cs, int row, int16_t number) {
+void write_delimiter_line(ComposerState& cs, int row, int64_t number) {
   std::string line = delimiter_line(number);
   size_t width = static_cast<size_t>(cs.page_layout.column_width);
   if (line.size() > width) line.resize(width);
@@ -32,7 +32,7 @@ SourcePageEnd end_source_page(ComposerState& cs, const Settings& s) {
     int block_rows = s.lines_per_page / s.fixpage;
     cs.current_row = wrap16(block_rows * (cs.current_row / block_rows + 1));
     if (s.delimit_pages != 0) {
-      cs.source_page_number = wrap16(cs.source_page_number + 1);
+      ++cs.source_page_number;
       write_delimiter_line(cs, cs.current_row - 1, cs.source_page_number);
     }
     cs.current_column = width;
@@ -40,7 +40,7 @@ SourcePageEnd end_source_page(ComposerState& cs, const Settings& s) {
   }
   if (s.delimit_pages == 0) return SourcePageEnd::row_open;
   if (cs.current_column != 0) ++cs.current_row;
-  cs.source_page_number = wrap16(cs.source_page_number + 1);
+  ++cs.source_page_number;
   if (cs.current_row >= 2 * s.lines_per_page) {
     // No room left on this page: the line opens the next one instead.
     cs.pending_delimiter = cs.source_page_number;

@@ -10,10 +10,10 @@
 namespace tessel {
 
 // "%s%2d%s": 38 dashes, the number, 38 dashes (not yet cut to a width).
-std::string delimiter_line(int16_t number);
+std::string delimiter_line(int64_t number);
 
 // Writes the delimiter line for number into a row, cut to the page width.
-void write_delimiter_line(ComposerState& cs, int row, int16_t number);
+void write_delimiter_line(ComposerState& cs, int row, int64_t number);
 
 enum class SourcePageEnd { row_open, row_ended };
 

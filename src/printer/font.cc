@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "printer/font_check.h"
+
 namespace tessel {
 namespace {
 
@@ -38,17 +40,22 @@ FontFile open_font_file(std::string_view program_dir, const Settings& s) {
 
 bool reopen_font_file(FontFile& font) { return try_open(font, font.path); }
 
-bool download_font(OutputStream& out, FontFile& font) {
+FontLoad load_font(FontFile& font) {
+  std::string bytes;
   char chunk[1 << 14];
-  for (;;) {
-    ssize_t got = font.stream->read(chunk, sizeof chunk);
-    if (got == 0) break;
-    if (got < 0) return false;
-    std::replace(chunk, chunk + got, kSubstituteFrom, kSubstituteTo);
-    out.write_raw(std::string_view(chunk, static_cast<size_t>(got)));
-  }
+  ssize_t got;
+  while ((got = font.stream->read(chunk, sizeof chunk)) > 0)
+    bytes.append(chunk, static_cast<size_t>(got));
   font.stream.reset();
-  return true;
+  if (got < 0 || !download_commands_complete(bytes)) return FontLoad::unreadable;
+  font.bytes = std::move(bytes);
+  return FontLoad::loaded;
+}
+
+void download_font(OutputStream& out, FontFile& font) {
+  std::string bytes = std::move(font.bytes);
+  std::replace(bytes.begin(), bytes.end(), kSubstituteFrom, kSubstituteTo);
+  out.write_raw(bytes);
 }
 
 }  // namespace tessel

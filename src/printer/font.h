@@ -14,11 +14,12 @@ namespace tessel {
 // The size digit for each tenth of lines_per_page: more lines, smaller type.
 constexpr const char* font_digit_table = "8888888887665544332222111";
 
-// The soft font chosen for the run: its path, and the file while it is
-// open for a download.
+// The soft font chosen for the run: its path, the file while it is open,
+// and its bytes once read and checked.
 struct FontFile {
   std::string path;
   std::unique_ptr<ByteSource> stream;
+  std::string bytes;
 };
 
 // The font file's name ("7font.2cl", "7fons.2cl" thin) for the settings.
@@ -30,9 +31,14 @@ std::string font_file_name(int lines_per_page, int biasfont, bool thin);
 FontFile open_font_file(std::string_view program_dir, const Settings& settings);
 // Opens the font file chosen before again, for a second download.
 bool reopen_font_file(FontFile& font);
-// Sends the font file's bytes to the printer and closes it; false when
-// the file could not be read.
-bool download_font(OutputStream& out, FontFile& font);
+
+enum class FontLoad { loaded, unreadable };
+// Reads the opened font file whole and closes it: unreadable when reading
+// fails or a download command in it is cut short, so that nothing of a
+// broken font reaches the printer.
+FontLoad load_font(FontFile& font);
+// Sends the loaded font's bytes to the printer.
+void download_font(OutputStream& out, FontFile& font);
 
 }  // namespace tessel
 

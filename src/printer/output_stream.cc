@@ -1,6 +1,7 @@
 #include "printer/output_stream.h"
 
 #include <cstring>
+#include <system_error>
 
 namespace tessel {
 
@@ -38,7 +39,17 @@ void OutputStream::hand_over() {
   size_t n = used_;
   used_ = 0;
   if (broken_ || n == 0) return;
-  if (!writer_) writer_ = std::make_unique<BackgroundWriter>(*device_);
+  if (!writer_ && !write_in_turn_) {
+    try {
+      writer_ = std::make_unique<BackgroundWriter>(*device_);
+    } catch (const std::system_error&) {
+      write_in_turn_ = true;
+    }
+  }
+  if (write_in_turn_) {
+    if (!device_->write(buffer_.get(), n)) broken_ = true;
+    return;
+  }
   std::swap(buffer_, in_flight_);
   if (!writer_->submit(in_flight_.get(), n)) broken_ = true;
 }

@@ -48,6 +48,7 @@ class OutputStream {
   // Flushes and ends the device; false on any failure.
   bool close();
   bool broken() const { return broken_; }
+  std::optional<FileIdentity> identity() const { return device_->identity(); }
 
   // Measured: fewer, larger writes cost less system time up to here; at a
   // mebibyte the buffer falls out of the cache and it costs more again.
@@ -65,6 +66,9 @@ class OutputStream {
   size_t used_ = 0;
   size_t reserved_end_ = 0;
   bool broken_ = false;
+  // No thread could be started (a process or memory limit): buffers are
+  // written in turn, the same bytes without the overlap.
+  bool write_in_turn_ = false;
 };
 
 }  // namespace tessel

@@ -39,14 +39,13 @@ std::unique_ptr<OutputStream> open_printer(const std::string& output_name) {
   return std::make_unique<OutputStream>(std::move(device));
 }
 
-SetupResult send_printer_setup(PrinterState& printer) {
+void send_printer_setup(PrinterState& printer) {
   OutputStream& out = *printer.output_stream;
   out.write_raw("\x1b" "E" "\x1b*c1D");
-  if (!download_font(out, printer.font)) return SetupResult::font_unreadable;
+  download_font(out, printer.font);
   out.write_raw("\x1b(1X");
   out.write_raw(printer.vmi_command);
   out.write_raw("\x1b" "9" "\x1b&l0ll0E");
-  return SetupResult::sent;
 }
 
 HorizontalSetup send_horizontal_setup(PrinterState& printer, const Layout& layout) {

@@ -25,10 +25,9 @@ std::string horizontal_setup_command(const Layout& layout);
 // The PCL stream to the named output; nullptr when it cannot be opened.
 std::unique_ptr<OutputStream> open_printer(const std::string& output_name);
 
-enum class SetupResult { sent, font_unreadable };
-// The once-per-run set-up: reset, the font download, its selection, the
-// vertical motion and the margins.
-SetupResult send_printer_setup(PrinterState& printer);
+// The once-per-run set-up: reset, the loaded font's download, its
+// selection, the vertical motion and the margins.
+void send_printer_setup(PrinterState& printer);
 
 enum class HorizontalSetup { sent, out_of_range };
 HorizontalSetup send_horizontal_setup(PrinterState& printer, const Layout& layout);

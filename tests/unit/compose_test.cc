@@ -326,6 +326,47 @@ TEST(Automargin, MeasuresHowFarTheTextReaches) {
   std::remove(path.c_str());
 }
 
+// One line of `length` letters and a short one after it, made as it is
+// read rather than held in memory.
+class LongLineSource : public ByteSource {
+ public:
+  explicit LongLineSource(uint64_t length) : length_(length) {}
+  ssize_t read(char* data, size_t size) override {
+    const std::string tail = "\nshort\n";
+    size_t n = 0;
+    for (; n < size && position_ < length_ + tail.size(); ++position_) {
+      if (position_ < length_) {
+        size_t run = static_cast<size_t>(std::min<uint64_t>(size - n, length_ - position_));
+        std::memset(data + n, 'x', run);
+        n += run;
+        position_ += run - 1;
+      } else {
+        data[n++] = tail[position_ - length_];
+      }
+    }
+    return static_cast<ssize_t>(n);
+  }
+
+ private:
+  uint64_t length_;
+  uint64_t position_ = 0;
+};
+
+// Any line longer than the widest column gives the widest column, however
+// long: a count that wraps would make it look short.
+TEST(Automargin, LinesOfTwoGigabytesAndMore) {
+  for (uint64_t length : {(uint64_t{1} << 31) + 1000, (uint64_t{1} << 32) + 50}) {
+    JobFixture f;
+    Settings& s = f.job->settings;
+    s.automargin = 9;
+    f.job->input.current_file_name = "no-such-file";
+    f.job->input.input_stream.open(std::make_unique<LongLineSource>(length));
+    measure_automargin(s, f.job->input.input_stream);
+    EXPECT_EQ(s.column_width, 91) << length;
+    EXPECT_EQ(s.left_margin, 9) << length;
+  }
+}
+
 TEST(SourcePages, DelimiterLines) {
   JobFixture f;
   Settings& s = f.job->settings;
