@@ -84,9 +84,7 @@ TEST(Automargin, EvenPassMovesTheMarginRight) {
   RunResult r = box.run({"-U9", "-O", "-Zout.pcl", "a.txt"}, "Y");
   ASSERT_EQ(r.exit_code, 0);
   EXPECT_EQ(r.out, "using font: " + box.path("7font.2cl") +
-                       "\nprinting a.txt\nmargin=9, column width=73 "
-                       "\nYou have just printed the odd# pages. When you are ready to print"
-                       "\nthe even# pages press Y. If you want to exit TESSEL,instead,press X:\n"
+                       "\nprinting a.txt\nmargin=9, column width=73 " + kEvenPassQuestion +
                        "Yprinting a.txt\nmargin=0, column width=73 ");
   std::map<int, std::string> page1, page2;
   for (int i = 0; i < 192; ++i) page1[i] = std::string(72, 'z');

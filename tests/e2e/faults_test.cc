@@ -39,152 +39,6 @@ extern char** environ;
 namespace tessel::testing {
 namespace {
 
-const std::string kPrompt = "\npress any key to continue";
-constexpr int kTimeLimitMs = 20000;
-
-struct Outcome {
-  int exit_code = -1;  // -1 when ended by a signal
-  int signal = 0;
-  std::string out, err;
-  bool timed_out = false;
-};
-
-struct Launch {
-  std::vector<std::string> args;
-  std::map<std::string, std::string> env;  // added to, or replacing, ours
-  bool preload_faults = false;
-  bool close_stdout = false;
-  bool stdout_reader_gone = false;
-  // Standard output goes to this file in the sandbox instead of a pipe,
-  // truncated ("> file") or appended to (">> file").
-  std::string stdout_file = {};
-  bool stdout_append = false;
-  // The largest file the program may write (ulimit -f), in bytes; 0: none.
-  rlim_t file_size_limit = 0;
-};
-
-// Sets a limit for the programs started while it lives; they inherit it.
-class StartLimit {
- public:
-  StartLimit(int resource, rlim_t value) : resource_(resource) {
-    if (value == 0) return;
-    getrlimit(resource_, &old_);
-    rlimit lower = old_;
-    lower.rlim_cur = value;
-    set_ = setrlimit(resource_, &lower) == 0;
-  }
-  ~StartLimit() {
-    if (set_) setrlimit(resource_, &old_);
-  }
-  StartLimit(const StartLimit&) = delete;
-  StartLimit& operator=(const StartLimit&) = delete;
-
- private:
-  int resource_;
-  rlimit old_{};
-  bool set_ = false;
-};
-
-// Like Sandbox::run, but the program starts with SIGPIPE at its default
-// action (so that only its own handling protects it), and standard output
-// can be closed or have no reader.
-Outcome launch(const Sandbox& box, const Launch& how) {
-  std::map<std::string, std::string> env;
-  for (char** e = environ; *e; ++e) {
-    std::string entry = *e;
-    size_t eq = entry.find('=');
-    if (eq != std::string::npos) env[entry.substr(0, eq)] = entry.substr(eq + 1);
-  }
-  for (const auto& [k, v] : how.env) env[k] = v;
-  if (how.preload_faults) {
-    env["LD_PRELOAD"] = TESSEL_FAULT_SHIM;
-    // A sanitized build must accept a library loaded ahead of its runtime.
-    env["ASAN_OPTIONS"] = "verify_asan_link_order=0:detect_leaks=0";
-  }
-  std::vector<std::string> env_strings;
-  for (const auto& [k, v] : env) env_strings.push_back(k + "=" + v);
-  std::vector<char*> envp;
-  for (std::string& s : env_strings) envp.push_back(s.data());
-  envp.push_back(nullptr);
-
-  int out_pipe[2], err_pipe[2];
-  if (pipe(out_pipe) != 0 || pipe(err_pipe) != 0) throw std::runtime_error("pipe");
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-  std::string stdout_path = box.path(how.stdout_file);
-  if (how.close_stdout)
-    posix_spawn_file_actions_addclose(&actions, 1);
-  else if (!how.stdout_file.empty())
-    posix_spawn_file_actions_addopen(&actions, 1, stdout_path.c_str(),
-                                     O_WRONLY | O_CREAT | (how.stdout_append ? O_APPEND : O_TRUNC), 0644);
-  else
-    posix_spawn_file_actions_adddup2(&actions, out_pipe[1], 1);
-  posix_spawn_file_actions_adddup2(&actions, err_pipe[1], 2);
-  for (int fd : {out_pipe[0], out_pipe[1], err_pipe[0], err_pipe[1]})
-    posix_spawn_file_actions_addclose(&actions, fd);
-  posix_spawn_file_actions_addchdir_np(&actions, box.dir().c_str());
-  posix_spawnattr_t attr;
-  posix_spawnattr_init(&attr);
-  sigset_t defaults;
-  sigemptyset(&defaults);
-  sigaddset(&defaults, SIGPIPE);
-  posix_spawnattr_setsigdefault(&attr, &defaults);
-  posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF);
-
-  std::string program = box.program();
-  std::vector<char*> argv{program.data()};
-  std::vector<std::string> args = how.args;
-  for (std::string& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  pid_t pid;
-  int err;
-  {
-    StartLimit size_limit(RLIMIT_FSIZE, how.file_size_limit);
-    err = posix_spawn(&pid, program.c_str(), &actions, &attr, argv.data(), envp.data());
-  }
-  posix_spawn_file_actions_destroy(&actions);
-  posix_spawnattr_destroy(&attr);
-  close(out_pipe[1]);
-  close(err_pipe[1]);
-  if (err != 0) throw std::runtime_error("posix_spawn failed");
-  if (how.stdout_reader_gone || how.close_stdout || !how.stdout_file.empty()) {
-    close(out_pipe[0]);
-    out_pipe[0] = -1;
-  }
-
-  Outcome result;
-  int fds_open = (out_pipe[0] >= 0) + 1;
-  while (fds_open > 0) {
-    pollfd fds[2] = {{err_pipe[0], POLLIN, 0}, {out_pipe[0], POLLIN, 0}};
-    int n = poll(fds, 2, kTimeLimitMs);
-    if (n == 0) {
-      kill(pid, SIGKILL);
-      result.timed_out = true;
-      break;
-    }
-    for (pollfd& p : fds) {
-      if (p.fd < 0 || !(p.revents & (POLLIN | POLLHUP))) continue;
-      char buffer[65536];
-      ssize_t got = read(p.fd, buffer, sizeof buffer);
-      if (got > 0) {
-        (p.fd == err_pipe[0] ? result.err : result.out).append(buffer, static_cast<size_t>(got));
-      } else {
-        close(p.fd);
-        (p.fd == err_pipe[0] ? err_pipe[0] : out_pipe[0]) = -1;
-        --fds_open;
-      }
-    }
-  }
-  for (int fd : {out_pipe[0], err_pipe[0]})
-    if (fd >= 0) close(fd);
-  int status = 0;
-  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-  }
-  if (WIFEXITED(status)) result.exit_code = WEXITSTATUS(status);
-  if (WIFSIGNALED(status)) result.signal = WTERMSIG(status);
-  return result;
-}
 
 // Enough text that the output is far more than any pipe holds, so a reader
 // that goes away is always noticed while the run still writes.
@@ -238,7 +92,7 @@ TEST(Faults, OutputThatStopsTakingBytes) {
       if (!c.lp.empty()) write_script(box, "lp", c.lp);
       how.env["PATH"] = c.lp.empty() ? box.path("no-such-dir") : box.dir() + ":/usr/bin:/bin";
     }
-    Outcome r = launch(box, how);
+    RunResult r = box.launch(how);
     EXPECT_FALSE(r.timed_out) << c.what;
     EXPECT_EQ(r.signal, 0) << c.what;
     EXPECT_EQ(r.exit_code, 1) << c.what;
@@ -255,9 +109,9 @@ TEST(Faults, OutputThatStopsTakingBytes) {
 TEST(Faults, WriterThreadThatCannotStart) {
   Sandbox box;
   box.write("a.txt", long_text() + long_text() + long_text() + long_text());
-  ASSERT_EQ(launch(box, {{"-Zexpected.pcl", "a.txt"}, {}}).exit_code, 0);
+  ASSERT_EQ(box.launch({{"-Zexpected.pcl", "a.txt"}, {}}).exit_code, 0);
   ASSERT_GT(box.read("expected.pcl").size(), 3u << 18);  // several buffers
-  Outcome r = launch(box, {{"-Zout.pcl", "a.txt"}, {{"TESSEL_FAULT_THREAD", "1"}}, true});
+  RunResult r = box.launch({{"-Zout.pcl", "a.txt"}, {{"TESSEL_FAULT_THREAD", "1"}}, true});
   EXPECT_EQ(r.signal, 0);
   EXPECT_EQ(r.exit_code, 0);
   EXPECT_EQ(r.out, font_line(box) + "printing a.txt\n");
@@ -277,7 +131,7 @@ TEST(Faults, StandardOutputThatCannotTakeThePrintout) {
     Launch how{{"-Z-", "a.txt"}, {}};
     how.close_stdout = c.closed;
     how.stdout_reader_gone = c.reader_gone;
-    Outcome r = launch(box, how);
+    RunResult r = box.launch(how);
     EXPECT_FALSE(r.timed_out) << c.what;
     EXPECT_EQ(r.signal, 0) << c.what;
     EXPECT_EQ(r.exit_code, 1) << c.what;
@@ -298,7 +152,7 @@ TEST(Faults, FifoOutputWhoseReaderLeaves) {
       close(fd);
     }
   });
-  Outcome r = launch(box, {{"-Zout.fifo", "a.txt"}, {}});
+  RunResult r = box.launch({{"-Zout.fifo", "a.txt"}, {}});
   reader.join();
   EXPECT_FALSE(r.timed_out);
   EXPECT_EQ(r.signal, 0);
@@ -311,7 +165,7 @@ TEST(Faults, OutputFileKeepsItsEarlierContentsWhenTheDiskFills) {
   box.write("a.txt", long_text());
   box.write("out.pcl", "EARLIER RUN\n");
   Launch how{{"-Zout.pcl", "a.txt"}, {{"TESSEL_FAULT_WRITE", "out.pcl:1000"}}, true};
-  Outcome r = launch(box, how);
+  RunResult r = box.launch(how);
   EXPECT_EQ(r.exit_code, 1);
   EXPECT_EQ(r.out, font_line(box) + "printing a.txt\ncannot write to printer\n" + kPrompt);
   std::string out = box.read("out.pcl");
@@ -348,7 +202,7 @@ TEST(Faults, InputThatIsTheOutputIsRefused) {
     how.stdout_file = c.stdout_file;
     how.stdout_append = true;
     how.file_size_limit = kGrowthLimit;
-    Outcome r = launch(box, how);
+    RunResult r = box.launch(how);
     EXPECT_FALSE(r.timed_out) << c.what;
     EXPECT_EQ(r.signal, 0) << c.what;
     EXPECT_EQ(r.exit_code, 1) << c.what;
@@ -372,7 +226,7 @@ TEST(Faults, WildcardNeverMatchesTheOutput) {
     if (existed) box.write("d/zz.pcl", "EARLIER RUN\n");
     Launch how{{"-Zd/zz.pcl", "d/*"}, {}};
     how.file_size_limit = kGrowthLimit;
-    Outcome r = launch(box, how);
+    RunResult r = box.launch(how);
     EXPECT_EQ(r.signal, 0) << existed;
     EXPECT_EQ(r.exit_code, 0) << existed;
     EXPECT_EQ(r.out, font_line(box) + "printing d/a.txt\nprinting d/b.txt\n") << existed;
@@ -390,10 +244,10 @@ TEST(Faults, OutputNamingStandardOutputIsTakenAsDash) {
   for (const char* name : {"/dev/stdout", "/proc/self/fd/1"}) {
     Sandbox box;
     box.write("a.txt", "A\n");
-    ASSERT_EQ(launch(box, {{"-Zexpected.pcl", "a.txt"}, {}}).exit_code, 0);
+    ASSERT_EQ(box.launch({{"-Zexpected.pcl", "a.txt"}, {}}).exit_code, 0);
     Launch how{{std::string("-Z") + name, "a.txt"}, {}};
     how.stdout_file = "out.pcl";
-    Outcome r = launch(box, how);
+    RunResult r = box.launch(how);
     EXPECT_EQ(r.exit_code, 0) << name;
     EXPECT_EQ(r.err, font_line(box) + "printing a.txt\n") << name;
     EXPECT_EQ(box.read("out.pcl"), box.read("expected.pcl")) << name;
@@ -433,7 +287,7 @@ class DeepProgram {
   DeepProgram& operator=(const DeepProgram&) = delete;
 
   // Runs it, by its descriptor, in the sandbox directory; console text only.
-  Outcome run(const Sandbox& box, std::vector<std::string> args) const {
+  RunResult run(const Sandbox& box, std::vector<std::string> args) const {
     int out_pipe[2];
     if (pipe(out_pipe) != 0) throw std::runtime_error("pipe");
     std::string program = "tessel";
@@ -451,7 +305,7 @@ class DeepProgram {
       _exit(127);
     }
     close(out_pipe[1]);
-    Outcome result;
+    RunResult result;
     char buffer[4096];
     for (ssize_t got; (got = read(out_pipe[0], buffer, sizeof buffer)) > 0;)
       result.out.append(buffer, static_cast<size_t>(got));
@@ -477,7 +331,7 @@ TEST(Faults, ProgramWhosePathIsTooLongStops) {
     Sandbox box;
     box.write("a.txt", "A\n");
     DeepProgram deep(box);
-    Outcome r = deep.run(box, {option, "a.txt"});
+    RunResult r = deep.run(box, {option, "a.txt"});
     EXPECT_EQ(r.signal, 0) << option;
     EXPECT_EQ(r.exit_code, 1) << option;
     EXPECT_EQ(r.out, "cannot find the program's directory\n" + kPrompt) << option;
@@ -504,7 +358,7 @@ TEST(Faults, FontFileCutShortIsRefused) {
     Sandbox box;
     box.write("7font.2cl", c.font);
     box.write("a.txt", "A\n");
-    Outcome r = launch(box, {{"-Zout.pcl", "a.txt"}, {}});
+    RunResult r = box.launch({{"-Zout.pcl", "a.txt"}, {}});
     if (c.whole) {
       EXPECT_EQ(r.exit_code, 0) << c.what;
       EXPECT_NE(box.read("out.pcl").find(c.font), std::string::npos) << c.what;
@@ -567,7 +421,7 @@ TEST(Faults, InputsThatCannotBeRead) {
     std::filesystem::create_symlink(box.path("nowhere"), box.path("dangling"));
     Launch how{{"-Zout.pcl"}, c.env, !c.env.empty()};
     how.args.insert(how.args.end(), c.names.begin(), c.names.end());
-    Outcome r = launch(box, how);
+    RunResult r = box.launch(how);
     EXPECT_FALSE(r.timed_out) << c.what;
     EXPECT_EQ(r.exit_code, 1) << c.what;
     EXPECT_EQ(r.out, font_line(box) + c.expected + kPrompt) << c.what;
@@ -594,7 +448,7 @@ TEST(Faults, InputChangesBetweenMeasuringAndPrinting) {
     Sandbox box;
     box.write("a.txt", "first line\nsecond line\n");
     Launch how{{"-U9", "-Zout.pcl", "a.txt"}, {{"TESSEL_FAULT_REOPEN", std::string("a.txt:") + c.action}}, true};
-    Outcome r = launch(box, how);
+    RunResult r = box.launch(how);
     EXPECT_FALSE(r.timed_out) << c.what;
     EXPECT_EQ(r.exit_code, c.exit_code) << c.what;
     std::string expected = font_line(box) + "printing a.txt\n" + c.console;
@@ -633,9 +487,9 @@ TEST(Faults, DefaultsStoreThatFailsKeepsTheProgram) {
   for (const Case& c : cases) {
     Sandbox box;
     const std::string program = box.read("tessel");
-    const std::string listing = launch(box, {{"-Y1"}, {}}).out;
+    const std::string listing = box.launch({{"-Y1"}, {}}).out;
     ASSERT_NE(listing.find("lines/page(-L) = 96"), std::string::npos);
-    Outcome r = launch(box, {{"-Y2", "-L80"}, c.env, true});
+    RunResult r = box.launch({{"-Y2", "-L80"}, c.env, true});
     EXPECT_FALSE(r.timed_out) << c.what;
     if (c.killed) {
       EXPECT_EQ(r.signal, SIGKILL) << c.what;
@@ -646,7 +500,7 @@ TEST(Faults, DefaultsStoreThatFailsKeepsTheProgram) {
     }
     // The program is whole and starts from the defaults it had.
     EXPECT_EQ(box.read("tessel"), program) << c.what;
-    EXPECT_EQ(launch(box, {{"-Y1"}, {}}).out, listing) << c.what;
+    EXPECT_EQ(box.launch({{"-Y1"}, {}}).out, listing) << c.what;
   }
 }
 
@@ -657,7 +511,7 @@ TEST(Faults, DefaultsStoreThatMayNotWrite) {
     Sandbox box;
     const std::string program = box.read("tessel");
     ASSERT_EQ(chmod(box.path(c.path).c_str(), 0555), 0);
-    Outcome r = launch(box, {{"-Y2", "-L80"}, {}});
+    RunResult r = box.launch({{"-Y2", "-L80"}, {}});
     chmod(box.path(c.path).c_str(), 0755);
     EXPECT_EQ(r.exit_code, 1) << c.what;
     EXPECT_EQ(r.out, "can't access default settings" + kPrompt) << c.what;

@@ -7,7 +7,6 @@
 namespace tessel::testing {
 namespace {
 
-const std::string kPrompt = "\npress any key to continue";
 
 TEST(Help, ShownForNoArgumentsAndLeadingQuestionMark) {
   Sandbox box;

@@ -14,7 +14,6 @@ namespace tessel::testing {
 namespace {
 
 const std::string kHmi = "\x1b&k5.6471H\x1b&a9L";
-const std::string kPrompt = "\npress any key to continue";
 
 // The once-per-run set-up at 50 lines a column and the first file's margins.
 std::string setup_50() {
@@ -49,9 +48,6 @@ class FivePages : public ::testing::Test {
     args.insert(args.begin(), {"-L50", "-Zout.pcl", "five.txt"});
     return box_.run(args, keys);
   }
-  const std::string kEvenPrompt =
-      "\nYou have just printed the odd# pages. When you are ready to print"
-      "\nthe even# pages press Y. If you want to exit TESSEL,instead,press X:\n";
   Sandbox box_;
 };
 
@@ -68,7 +64,7 @@ TEST_F(FivePages, SkipKeepsNumbering) {
 TEST_F(FivePages, OddThenEvenPass) {
   RunResult r = run({"-O", "-N"}, "qy");
   EXPECT_EQ(r.exit_code, 0);
-  EXPECT_EQ(r.out, "using font: " + box_.path("8font.2cl") + "\nprinting five.txt\n" + kEvenPrompt +
+  EXPECT_EQ(r.out, "using font: " + box_.path("8font.2cl") + "\nprinting five.txt\n" + kEvenPassQuestion +
                        "qyprinting five.txt\n");
   EXPECT_EQ(box_.read("out.pcl"), setup_50() + pages({1, 3, 5}, true) + kHmi + pages({2, 4}, true) + kReset);
 }
@@ -78,7 +74,7 @@ TEST_F(FivePages, OddThenExit) {
     std::remove(box_.path("out.pcl").c_str());
     RunResult r = run({"-O"}, key);
     EXPECT_EQ(r.exit_code, 0);
-    EXPECT_EQ(r.out, "using font: " + box_.path("8font.2cl") + "\nprinting five.txt\n" + kEvenPrompt + key);
+    EXPECT_EQ(r.out, "using font: " + box_.path("8font.2cl") + "\nprinting five.txt\n" + kEvenPassQuestion + key);
     EXPECT_EQ(box_.read("out.pcl"), setup_50() + pages({1, 3, 5}) + kReset);
   }
 }
@@ -107,7 +103,7 @@ TEST_F(FivePages, PauseBeforeOddPagesOnly) {
   RunResult r = run({"-O", "-P"}, "abcX");
   const std::string pause = "press any key when ready to print\n";
   EXPECT_EQ(r.out, "using font: " + box_.path("8font.2cl") + "\nprinting five.txt\n" + pause + "a" +
-                       pause + "b" + pause + "c" + kEvenPrompt + "X");
+                       pause + "b" + pause + "c" + kEvenPassQuestion + "X");
 }
 
 TEST(Pages, TopLinesFooterAndEmptyPage) {

@@ -18,7 +18,6 @@ namespace fs = std::filesystem;
 namespace tessel::testing {
 namespace {
 
-const std::string kPrompt = "\npress any key to continue";
 constexpr size_t kSearched = 32000;
 
 std::string read_file(const std::string& path) {
