@@ -286,10 +286,11 @@ class DeepProgram {
   DeepProgram(const DeepProgram&) = delete;
   DeepProgram& operator=(const DeepProgram&) = delete;
 
-  // Runs it, by its descriptor, in the sandbox directory; console text only.
+  // Runs it, by its descriptor, in the sandbox directory. Both outputs are
+  // small, so reading one to its end and then the other cannot block.
   RunResult run(const Sandbox& box, std::vector<std::string> args) const {
-    int out_pipe[2];
-    if (pipe(out_pipe) != 0) throw std::runtime_error("pipe");
+    int out_pipe[2], err_pipe[2];
+    if (pipe(out_pipe) != 0 || pipe(err_pipe) != 0) throw std::runtime_error("pipe");
     std::string program = "tessel";
     std::vector<char*> argv{program.data()};
     for (std::string& a : args) argv.push_back(a.data());
@@ -299,17 +300,21 @@ class DeepProgram {
       int null = open("/dev/null", O_RDONLY);
       dup2(null, 0);
       dup2(out_pipe[1], 1);
-      dup2(out_pipe[1], 2);
+      dup2(err_pipe[1], 2);
       if (chdir(box.dir().c_str()) != 0) _exit(126);
       fexecve(fd_, argv.data(), environ);
       _exit(127);
     }
     close(out_pipe[1]);
+    close(err_pipe[1]);
     RunResult result;
     char buffer[4096];
     for (ssize_t got; (got = read(out_pipe[0], buffer, sizeof buffer)) > 0;)
       result.out.append(buffer, static_cast<size_t>(got));
+    for (ssize_t got; (got = read(err_pipe[0], buffer, sizeof buffer)) > 0;)
+      result.err.append(buffer, static_cast<size_t>(got));
     close(out_pipe[0]);
+    close(err_pipe[0]);
     int status = 0;
     while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
     }
