@@ -108,6 +108,9 @@ void drive(Job& job, const std::vector<std::string_view>& args) {
 
 void locate_program_path(Job& job) {
   if (job.program_path.empty()) job.program_path = executable_path();
+  // The fonts and the stored defaults are those beside the program; they
+  // are never looked for anywhere else.
+  if (job.program_path.empty()) fail(job, "cannot find the program's directory\n");
 }
 
 void read_typed_names(Job& job) {

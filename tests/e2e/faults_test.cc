@@ -16,6 +16,8 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <climits>
+
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
@@ -395,6 +397,96 @@ TEST(Faults, OutputNamingStandardOutputIsTakenAsDash) {
     EXPECT_EQ(r.exit_code, 0) << name;
     EXPECT_EQ(r.err, font_line(box) + "printing a.txt\n") << name;
     EXPECT_EQ(box.read("out.pcl"), box.read("expected.pcl")) << name;
+  }
+}
+
+// ----- a program whose own path cannot be known -----
+
+// A copy of the program in a directory deeper than any path the system
+// will name, built and removed one level at a time.
+class DeepProgram {
+ public:
+  explicit DeepProgram(const Sandbox& box) {
+    levels_.push_back(open(box.dir().c_str(), O_DIRECTORY | O_CLOEXEC));
+    const std::string name(200, 'd');
+    while (levels_.size() * (name.size() + 1) < PATH_MAX + 300) {
+      mkdirat(levels_.back(), name.c_str(), 0755);
+      levels_.push_back(openat(levels_.back(), name.c_str(), O_DIRECTORY | O_CLOEXEC));
+    }
+    std::string bytes = file_bytes(TESSEL_BINARY);
+    int fd = openat(levels_.back(), "tessel", O_WRONLY | O_CREAT | O_CLOEXEC, 0755);
+    if (write(fd, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size())) fd_ = -1;
+    close(fd);
+    fd_ = openat(levels_.back(), "tessel", O_RDONLY | O_CLOEXEC);
+  }
+  ~DeepProgram() {
+    close(fd_);
+    unlinkat(levels_.back(), "tessel", 0);
+    const std::string name(200, 'd');
+    for (size_t i = levels_.size() - 1; i > 0; --i) {
+      close(levels_[i]);
+      unlinkat(levels_[i - 1], name.c_str(), AT_REMOVEDIR);
+    }
+    close(levels_[0]);
+  }
+  DeepProgram(const DeepProgram&) = delete;
+  DeepProgram& operator=(const DeepProgram&) = delete;
+
+  // Runs it, by its descriptor, in the sandbox directory. Both outputs are
+  // small, so reading one to its end and then the other cannot block.
+  Outcome run(const Sandbox& box, std::vector<std::string> args) const {
+    int out_pipe[2], err_pipe[2];
+    if (pipe(out_pipe) != 0 || pipe(err_pipe) != 0) throw std::runtime_error("pipe");
+    std::string program = "tessel";
+    std::vector<char*> argv{program.data()};
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    pid_t pid = fork();
+    if (pid == 0) {
+      int null = open("/dev/null", O_RDONLY);
+      dup2(null, 0);
+      dup2(out_pipe[1], 1);
+      dup2(err_pipe[1], 2);
+      if (chdir(box.dir().c_str()) != 0) _exit(126);
+      fexecve(fd_, argv.data(), environ);
+      _exit(127);
+    }
+    close(out_pipe[1]);
+    close(err_pipe[1]);
+    Outcome result;
+    char buffer[4096];
+    for (ssize_t got; (got = read(out_pipe[0], buffer, sizeof buffer)) > 0;)
+      result.out.append(buffer, static_cast<size_t>(got));
+    for (ssize_t got; (got = read(err_pipe[0], buffer, sizeof buffer)) > 0;)
+      result.err.append(buffer, static_cast<size_t>(got));
+    close(out_pipe[0]);
+    close(err_pipe[0]);
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    if (WIFEXITED(status)) result.exit_code = WEXITSTATUS(status);
+    if (WIFSIGNALED(status)) result.signal = WTERMSIG(status);
+    return result;
+  }
+
+ private:
+  std::vector<int> levels_;
+  int fd_ = -1;
+};
+
+// Its fonts and stored defaults lie beside the program; when that place is
+// unknown, nothing is taken from anywhere else (such as the fonts in the
+// current directory).
+TEST(Faults, ProgramWhosePathIsTooLongStops) {
+  for (const char* option : {"-Zout.pcl", "-Y1"}) {
+    Sandbox box;
+    box.write("a.txt", "A\n");
+    DeepProgram deep(box);
+    Outcome r = deep.run(box, {option, "a.txt"});
+    EXPECT_EQ(r.signal, 0) << option;
+    EXPECT_EQ(r.exit_code, 1) << option;
+    EXPECT_EQ(r.out, "cannot find the program's directory\n" + kPrompt) << option;
+    EXPECT_FALSE(box.exists("out.pcl")) << option;
   }
 }
 
