@@ -165,7 +165,7 @@ struct Run {
     const tessel::ComposerState& cs = job->composer;
     bool selected = ((job->page_counter & 1) ^ s.odd_even) != 0;
     bool setup_due = job->printer.last_horizontal_setup != cs.page_layout;
-    int16_t number = job->page_counter;
+    int64_t number = job->page_counter;
     tessel::emit_page(*job);
     std::string out = new_output();
     if (!selected) {
@@ -272,8 +272,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     // One pass as the driver runs it: pages passed over, then pages emitted.
     for (;;) {
-      int16_t n = job->page_counter;
-      job->page_counter = tessel::wrap16(n + 1);
+      int64_t n = job->page_counter;
+      job->page_counter = n + 1;
       if (!(n < s.skip_pages)) break;
       int more = tessel::compose_page(*job);
       run.check_page();

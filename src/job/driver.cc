@@ -135,8 +135,8 @@ void read_typed_names(Job& job) {
 
 void run_pass(Job& job) {
   for (;;) {
-    int16_t n = job.page_counter;
-    job.page_counter = wrap16(n + 1);
+    int64_t n = job.page_counter;
+    job.page_counter = n + 1;
     if (!(n < job.settings.skip_pages)) break;
     if (compose_page(job) == 0) break;
   }

@@ -31,7 +31,8 @@ struct Job {
   size_t program_dir_length = 0;
 
   // Number of the page being composed or emitted in this pass, from 1.
-  int16_t page_counter = 0;
+  // Not 16 bits: a long job's page numbers must not turn negative.
+  int64_t page_counter = 0;
   // The column width the current row format was made for.
   int16_t row_format_width = 0;
 

@@ -65,7 +65,7 @@ void write_name(OutputStream& out, const std::string& file_name) {
 
 // "\n%s   %d\n" with the file name and page number, without building a
 // string for every page.
-void write_footer(OutputStream& out, const std::string& file_name, int page_number) {
+void write_footer(OutputStream& out, const std::string& file_name, int64_t page_number) {
   char number[16];
   char* end = std::to_chars(number, number + sizeof number, page_number).ptr;
   out.write_raw("\r\n");
@@ -103,7 +103,7 @@ void print_page(Job& job) {
 
 void emit_page(Job& job) {
   if (page_selected(job)) print_page(job);
-  job.page_counter = wrap16(job.page_counter + 1);
+  ++job.page_counter;
 }
 
 }  // namespace tessel

@@ -29,14 +29,15 @@ struct ComposerState {
   int16_t current_row = 0;
   int16_t current_column = 0;
   int16_t source_line_count = 0;
-  int16_t source_page_number = 0;
+  // Not 16 bits, like the page numbers: it keeps counting past 32767.
+  int64_t source_page_number = 0;
   // The file name and layout the page was begun with, for its footer and
   // for printing it at the width it was composed with.
   std::string page_file_name;
   Layout page_layout{};
   // A delimiter line that fell past the page's last row, shown at the top
   // of the next page instead of being lost; 0 when none is due.
-  int16_t pending_delimiter = 0;
+  int64_t pending_delimiter = 0;
   // A source page has just ended on its 66th line, so a form feed right
   // after it would only mark an empty source page.
   bool source_page_just_ended = false;

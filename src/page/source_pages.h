@@ -9,10 +9,10 @@ namespace tessel {
 struct Job;
 
 // "%s%2d%s": 38 dashes, the number, 38 dashes (not yet cut to a width).
-std::string delimiter_line(int16_t number);
+std::string delimiter_line(int64_t number);
 
 // Writes the delimiter line for number into a row, cut to the page width.
-void write_delimiter_line(Job& job, int row, int16_t number);
+void write_delimiter_line(Job& job, int row, int64_t number);
 
 }  // namespace tessel
 

@@ -3,6 +3,10 @@
 
 #include <sys/stat.h>
 
+#include <cstdio>
+#include <string>
+#include <vector>
+
 #include "e2e/expect.h"
 #include "e2e/sandbox.h"
 
@@ -119,6 +123,31 @@ TEST(Pages, TopLinesFooterAndEmptyPage) {
                      "\x1b(1X\x1b&l5.260C\x1b" "9\x1b&l0ll0E" + kHmi + page_bytes({}, shape) + kReset);
   const std::string tail = "\r\nA.TXT   1\r\n\f\x1b" "E";
   EXPECT_EQ(out.substr(out.size() - tail.size()), tail);
+}
+
+// Page numbers keep counting past 32767, and odd and even pages are told
+// apart as before. Each form feed ends a row, 100 rows to a page; pages up
+// to 32765 are composed and passed over.
+TEST(Pages, NumbersPast32767) {
+  Sandbox box;
+  box.write("ff.txt", std::string(32770 * 100, '\f'));
+  struct Case { const char* pages; std::vector<int> numbers; };
+  const Case cases[] = {
+      {"-O-", {32766, 32767, 32768, 32769, 32770}},
+      {"-O", {32767, 32769}},
+      {"-E", {32766, 32768, 32770}},
+  };
+  for (const Case& c : cases) {
+    RunResult r = box.run({"-L50", "-N", "-S32765", c.pages, "-Zout.pcl", "ff.txt"});
+    EXPECT_EQ(r.exit_code, 0) << c.pages;
+    std::string out = box.read("out.pcl");
+    std::vector<int> numbers;
+    const std::string footer = "\r\nff.txt   ";
+    for (size_t at = out.find(footer); at != std::string::npos; at = out.find(footer, at + 1))
+      numbers.push_back(std::stoi(out.substr(at + footer.size())));
+    EXPECT_EQ(numbers, c.numbers) << c.pages;
+    std::remove(box.path("out.pcl").c_str());
+  }
 }
 
 TEST(Pages, AppendOnAndOff) {
