@@ -116,11 +116,16 @@ void locate_program_path(Job& job) {
 void read_typed_names(Job& job) {
   job.console.write("\nEnter path\\filenames to print (separated by spaces).Wildcards OK:\n");
   std::string line;
+  auto ends_line = [](int byte) { return byte == -1 || byte == '\n' || byte == 26; };
+  int byte = 0;
   for (size_t read = 0; read < TYPED_LINE_LENGTH; ++read) {
-    int byte = job.console.read_line_byte();
-    if (byte == -1 || byte == '\n' || byte == 26) break;
+    byte = job.console.read_line_byte();
+    if (ends_line(byte)) break;
     if (byte != '\r') line += static_cast<char>(byte);
   }
+  // The rest of an over-long line is dropped with it, so that it cannot
+  // answer a later prompt.
+  while (!ends_line(byte)) byte = job.console.read_line_byte();
   line.resize(line.find('\0') == std::string::npos ? line.size() : line.find('\0'));
   if (line.empty()) return;
   size_t start = 0;
