@@ -1,0 +1,38 @@
+#ifndef TESSEL_RENDER_PAGE_H
+#define TESSEL_RENDER_PAGE_H
+
+#include <memory>
+#include <vector>
+
+#include "render/paper.h"
+#include "render/soft_font.h"
+
+namespace tessel::render {
+
+// One character drawn on a page: the glyph's reference point, in dots from
+// the paper's top left corner, and the font it was drawn from.
+struct Mark {
+  int x = 0;
+  int baseline = 0;
+  const Glyph* glyph = nullptr;
+  const SoftFont* font = nullptr;
+};
+
+// One printed page, in the order the characters arrived. The glyphs and
+// fonts it points to live at least until the page has been handed on.
+struct Page {
+  int number = 0;  // from 1, in the order the printer prints them
+  std::vector<Mark> marks;
+};
+
+// Where finished pages go.
+class PageSink {
+ public:
+  virtual ~PageSink() = default;
+  virtual void page(const Page& page) = 0;
+  virtual void finish() = 0;
+};
+
+}  // namespace tessel::render
+
+#endif

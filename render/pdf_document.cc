@@ -1,0 +1,116 @@
+#include "render/pdf_document.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+
+#include "render/render_error.h"
+
+namespace tessel::render {
+namespace {
+
+// Level 1 keeps pace with the rest of the program; text compresses well
+// enough with it (see bench/render).
+constexpr int kCompression = 1;
+
+}  // namespace
+
+void append_integer(std::string& to, std::int64_t value) {
+  char digits[24];
+  char* end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+  to.append(digits, end);
+}
+
+void append_number(std::string& to, double value) {
+  auto hundredths = static_cast<std::int64_t>(std::llround(value * 100));
+  if (hundredths % 100 == 0) {
+    append_integer(to, hundredths / 100);
+    return;
+  }
+  if (hundredths < 0) {
+    to += '-';
+    hundredths = -hundredths;
+  }
+  append_integer(to, hundredths / 100);
+  to += '.';
+  to += static_cast<char>('0' + hundredths / 10 % 10);
+  if (hundredths % 10 != 0) to += static_cast<char>('0' + hundredths % 10);
+}
+
+PdfDocument::PdfDocument(ByteWriter& out) : out_(out), offsets_(2, 0) {
+  if (deflateInit(&zlib_, kCompression) != Z_OK) throw RenderError("cannot start zlib");
+}
+
+PdfDocument::~PdfDocument() { deflateEnd(&zlib_); }
+
+int PdfDocument::reserve() {
+  offsets_.push_back(0);
+  return static_cast<int>(offsets_.size());
+}
+
+void PdfDocument::begin(int number) {
+  if (!started_) {
+    // The second line's high bytes mark the file as binary.
+    out_.write("%PDF-1.4\n%\xE2\xE3\xCF\xD3\n");
+    started_ = true;
+  }
+  offsets_[static_cast<std::size_t>(number - 1)] = out_.offset();
+  std::string head;
+  append_integer(head, number);
+  head += " 0 obj\n";
+  out_.write(head);
+}
+
+void PdfDocument::object(int number, std::string_view body) {
+  begin(number);
+  out_.write(body);
+  out_.write("\nendobj\n");
+}
+
+std::string_view PdfDocument::deflate(std::string_view data) {
+  compressed_.resize(deflateBound(&zlib_, data.size()));
+  deflateReset(&zlib_);
+  zlib_.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
+  zlib_.avail_in = static_cast<uInt>(data.size());
+  zlib_.next_out = reinterpret_cast<Bytef*>(compressed_.data());
+  zlib_.avail_out = static_cast<uInt>(compressed_.size());
+  if (::deflate(&zlib_, Z_FINISH) != Z_STREAM_END) throw RenderError("zlib failed");
+  return {compressed_.data(), compressed_.size() - zlib_.avail_out};
+}
+
+void PdfDocument::stream(int number, std::string_view entries, std::string_view data,
+                         bool compress) {
+  std::string_view body = compress ? deflate(data) : data;
+  begin(number);
+  std::string head = "<<";
+  head += entries;
+  if (compress) head += " /Filter /FlateDecode";
+  head += " /Length ";
+  append_integer(head, static_cast<std::int64_t>(body.size()));
+  head += " >>\nstream\n";
+  out_.write(head);
+  out_.write(body);
+  out_.write("\nendstream\nendobj\n");
+}
+
+void PdfDocument::finish() {
+  std::uint64_t xref = out_.offset();
+  std::string table = "xref\n0 ";
+  append_integer(table, static_cast<std::int64_t>(offsets_.size() + 1));
+  table += "\n0000000000 65535 f \n";
+  char entry[24];
+  for (std::uint64_t offset : offsets_) {
+    std::snprintf(entry, sizeof entry, "%010llu 00000 n \n",
+                  static_cast<unsigned long long>(offset));
+    table += entry;
+  }
+  table += "trailer\n<< /Size ";
+  append_integer(table, static_cast<std::int64_t>(offsets_.size() + 1));
+  table += " /Root 1 0 R >>\nstartxref\n";
+  append_integer(table, static_cast<std::int64_t>(xref));
+  table += "\n%%EOF\n";
+  out_.write(table);
+  out_.flush();
+}
+
+}  // namespace tessel::render
