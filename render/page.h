@@ -9,11 +9,19 @@
 
 namespace tessel::render {
 
-// One character drawn on a page: the glyph's reference point, in dots from
-// the paper's top left corner, and the font it was drawn from.
+// Positions on a page are in the printer's units of 1/7200 inch from the
+// paper's top left corner.
+constexpr int kUnitsPerDot = 24;
+
+// The dot a position lands on (halves up).
+constexpr int to_dot(int units) { return (units + kUnitsPerDot / 2) / kUnitsPerDot; }
+
+// One character drawn on a page: the glyph's reference point, the advance
+// the cursor made after it, and the font it was drawn from.
 struct Mark {
   int x = 0;
-  int baseline = 0;
+  int y = 0;
+  int advance = 0;
   const Glyph* glyph = nullptr;
   const SoftFont* font = nullptr;
 };

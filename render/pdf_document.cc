@@ -12,6 +12,7 @@ namespace {
 // Level 1 keeps pace with the rest of the program; text compresses well
 // enough with it (see bench/render).
 constexpr int kCompression = 1;
+constexpr std::size_t kQueueLimit = 4;
 
 }  // namespace
 
@@ -39,16 +40,54 @@ void append_number(std::string& to, double value) {
 
 PdfDocument::PdfDocument(ByteWriter& out) : out_(out), offsets_(2, 0) {
   if (deflateInit(&zlib_, kCompression) != Z_OK) throw RenderError("cannot start zlib");
+  worker_ = std::thread([this] { work(); });
 }
 
-PdfDocument::~PdfDocument() { deflateEnd(&zlib_); }
+PdfDocument::~PdfDocument() {
+  {
+    std::lock_guard lock(mutex_);
+    closing_ = true;
+    queue_.clear();
+  }
+  changed_.notify_all();
+  worker_.join();
+  deflateEnd(&zlib_);
+}
 
-int PdfDocument::reserve() {
-  offsets_.push_back(0);
-  return static_cast<int>(offsets_.size());
+int PdfDocument::reserve() { return ++reserved_; }
+
+void PdfDocument::enqueue(Job job) {
+  std::unique_lock lock(mutex_);
+  changed_.wait(lock, [this] { return queue_.size() < kQueueLimit || failure_; });
+  if (failure_) std::rethrow_exception(failure_);
+  queue_.push_back(std::move(job));
+  changed_.notify_all();
+}
+
+void PdfDocument::work() {
+  for (;;) {
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [this] { return !queue_.empty() || closing_; });
+    if (queue_.empty()) return;
+    Job job = std::move(queue_.front());
+    lock.unlock();
+    try {
+      write_job(job);
+    } catch (...) {
+      lock.lock();
+      failure_ = std::current_exception();
+      queue_.clear();
+      changed_.notify_all();
+      return;
+    }
+    lock.lock();
+    queue_.pop_front();
+    changed_.notify_all();
+  }
 }
 
 void PdfDocument::begin(int number) {
+  if (offsets_.size() < static_cast<std::size_t>(number)) offsets_.resize(static_cast<std::size_t>(number), 0);
   if (!started_) {
     // The second line's high bytes mark the file as binary.
     out_.write("%PDF-1.4\n%\xE2\xE3\xCF\xD3\n");
@@ -62,9 +101,41 @@ void PdfDocument::begin(int number) {
 }
 
 void PdfDocument::object(int number, std::string_view body) {
-  begin(number);
+  Job job;
+  job.number = number;
+  job.body = body;
+  enqueue(std::move(job));
+}
+
+void PdfDocument::stream(int number, std::string_view entries, std::string_view data,
+                         bool compress) {
+  Job job;
+  job.number = number;
+  job.is_stream = true;
+  job.compress = compress;
+  job.entries = entries;
+  job.body = data;
+  enqueue(std::move(job));
+}
+
+void PdfDocument::write_job(const Job& job) {
+  if (!job.is_stream) {
+    begin(job.number);
+    out_.write(job.body);
+    out_.write("\nendobj\n");
+    return;
+  }
+  std::string_view body = job.compress ? deflate(job.body) : std::string_view(job.body);
+  begin(job.number);
+  std::string head = "<<";
+  head += job.entries;
+  if (job.compress) head += " /Filter /FlateDecode";
+  head += " /Length ";
+  append_integer(head, static_cast<std::int64_t>(body.size()));
+  head += " >>\nstream\n";
+  out_.write(head);
   out_.write(body);
-  out_.write("\nendobj\n");
+  out_.write("\nendstream\nendobj\n");
 }
 
 std::string_view PdfDocument::deflate(std::string_view data) {
@@ -78,22 +149,13 @@ std::string_view PdfDocument::deflate(std::string_view data) {
   return {compressed_.data(), compressed_.size() - zlib_.avail_out};
 }
 
-void PdfDocument::stream(int number, std::string_view entries, std::string_view data,
-                         bool compress) {
-  std::string_view body = compress ? deflate(data) : data;
-  begin(number);
-  std::string head = "<<";
-  head += entries;
-  if (compress) head += " /Filter /FlateDecode";
-  head += " /Length ";
-  append_integer(head, static_cast<std::int64_t>(body.size()));
-  head += " >>\nstream\n";
-  out_.write(head);
-  out_.write(body);
-  out_.write("\nendstream\nendobj\n");
-}
-
 void PdfDocument::finish() {
+  {
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [this] { return queue_.empty() || failure_; });
+    if (failure_) std::rethrow_exception(failure_);
+  }
+  offsets_.resize(static_cast<std::size_t>(reserved_), 0);
   std::uint64_t xref = out_.offset();
   std::string table = "xref\n0 ";
   append_integer(table, static_cast<std::int64_t>(offsets_.size() + 1));

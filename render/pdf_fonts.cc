@@ -93,12 +93,18 @@ int PdfFonts::new_font(const SoftFont& font) {
 }
 
 int PdfFonts::font_for(const SoftFont& font, const Glyph& glyph) {
-  auto found = current_.find(font.serial);
-  int index = found == current_.end() ? new_font(font) : found->second;
-  Entry* entry = &fonts_[static_cast<std::size_t>(index)].entries[static_cast<std::size_t>(glyph.code)];
-  if (entry->glyph_serial == glyph.serial) return index;
-  if (entry->glyph_serial != 0) index = new_font(font);
-  add_glyph(fonts_[static_cast<std::size_t>(index)], glyph);
+  int index = last_index_;
+  if (font.serial != last_serial_) {
+    auto found = current_.find(font.serial);
+    index = found == current_.end() ? new_font(font) : found->second;
+  }
+  const Entry& entry = fonts_[static_cast<std::size_t>(index)].entries[static_cast<std::size_t>(glyph.code)];
+  if (entry.glyph_serial != glyph.serial) {
+    if (entry.glyph_serial != 0) index = new_font(font);
+    add_glyph(fonts_[static_cast<std::size_t>(index)], glyph);
+  }
+  last_serial_ = font.serial;
+  last_index_ = index;
   return index;
 }
 

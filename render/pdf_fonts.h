@@ -49,6 +49,8 @@ class PdfFonts {
   PdfDocument& document_;
   std::vector<Font> fonts_;
   std::unordered_map<std::uint64_t, int> current_;  // soft font serial -> index
+  std::uint64_t last_serial_ = 0;  // the soft font asked for last, and its index
+  int last_index_ = -1;
 };
 
 }  // namespace tessel::render

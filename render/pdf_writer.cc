@@ -5,47 +5,28 @@
 namespace tessel::render {
 namespace {
 
-constexpr int kSpace = 32;
-
-// Builds the text object of a page: runs of glyphs on one baseline go into
-// one TJ, with a positioning number wherever a glyph does not follow its
-// predecessor's advance exactly. Blank spaces are left out; the gap they
-// leave is what text extraction reads as space.
+// Builds the text object of a page. User space is in the printer's units
+// (1/7200 inch), so every position is a whole number. Runs of glyphs on one
+// baseline go into one TJ; the character spacing makes up the difference
+// between a glyph's own width and the HMI it was printed with, so a row of
+// text needs no positioning numbers. Blanks are drawn like any character,
+// and text extraction finds the spaces where they are.
 class TextBuilder {
  public:
   TextBuilder(std::string& out, PdfFonts& fonts) : out_(out), fonts_(fonts) {}
 
-  void add(int font, double x, int y, int code, double advance) {
-    if (font != font_ || y != y_) {
-      end_run();
-      if (font != font_) {
-        out_ += "/F";
-        append_integer(out_, font);
-        out_ += ' ';
-        append_integer(out_, fonts_.em(font));
-        out_ += " Tf\n";
-        font_ = font;
-        em_ = fonts_.em(font);
-      }
-      append_number(out_, x - line_x_);
-      out_ += ' ';
-      append_integer(out_, y - y_);
-      out_ += " Td[";
-      line_x_ = x;
-      pen_ = x;
-      y_ = y;
-      in_run_ = true;
-    }
-    if (x != pen_) {
+  void add(int font, const Mark& mark, int y) {
+    const Glyph& glyph = *mark.glyph;
+    const int width = glyph.advance_quarter_dots * kUnitsPerDot / 4;
+    const int spacing = mark.advance - width;
+    if (font != font_ || y != y_ || spacing != spacing_ || !in_run_)
+      start_run(font, mark.x, y, spacing);
+    if (mark.x != pen_) {
       close_string();
-      append_number(out_, (pen_ - x) * 1000 / em_);
+      append_number(out_, static_cast<double>(pen_ - mark.x) * 1000 / size_);
     }
-    open_string();
-    if (code == '(' || code == ')' || code == '\\') out_ += '\\';
-    if (code == '\r') out_ += "\\r";
-    else if (code == '\n') out_ += "\\n";
-    else out_ += static_cast<char>(code);
-    pen_ = x + advance;
+    put(glyph.code);
+    pen_ = mark.x + mark.advance;
   }
 
   void end_run() {
@@ -56,9 +37,39 @@ class TextBuilder {
   }
 
  private:
-  void open_string() {
+  void start_run(int font, int x, int y, int spacing) {
+    end_run();
+    if (font != font_) {
+      size_ = fonts_.em(font) * kUnitsPerDot;
+      out_ += "/F";
+      append_integer(out_, font);
+      out_ += ' ';
+      append_integer(out_, size_);
+      out_ += " Tf\n";
+      font_ = font;
+    }
+    if (spacing != spacing_) {
+      append_integer(out_, spacing);
+      out_ += " Tc\n";
+      spacing_ = spacing;
+    }
+    append_integer(out_, x - line_x_);
+    out_ += ' ';
+    append_integer(out_, y - y_);
+    out_ += " Td[";
+    line_x_ = x;
+    pen_ = x;
+    y_ = y;
+    in_run_ = true;
+  }
+
+  void put(int code) {
     if (!in_string_) out_ += '(';
     in_string_ = true;
+    if (code == '(' || code == ')' || code == '\\') out_ += '\\';
+    if (code == '\r') out_ += "\\r";
+    else if (code == '\n') out_ += "\\n";
+    else out_ += static_cast<char>(code);
   }
   void close_string() {
     if (in_string_) out_ += ')';
@@ -68,10 +79,11 @@ class TextBuilder {
   std::string& out_;
   PdfFonts& fonts_;
   int font_ = -1;
-  int em_ = 1;
-  double line_x_ = 0;
+  int size_ = 1;
+  int spacing_ = 0;
+  int line_x_ = 0;
   int y_ = 0;
-  double pen_ = 0;
+  int pen_ = 0;
   bool in_run_ = false;
   bool in_string_ = false;
 };
@@ -88,15 +100,13 @@ PdfWriter::PdfWriter(ByteWriter& out, const Paper& paper)
     : paper_(paper), document_(out), fonts_(document_) {}
 
 std::string PdfWriter::content(const Page& page, std::set<int>& fonts_used) {
-  content_ = "0.24 0 0 0.24 0 0 cm\nBT\n";
+  content_ = "0.01 0 0 0.01 0 0 cm\nBT\n";
   TextBuilder text(content_, fonts_);
   for (const Mark& mark : page.marks) {
     const Glyph& glyph = *mark.glyph;
-    if (glyph.code == kSpace && !glyph.has_ink) continue;
     int font = fonts_.font_for(*mark.font, glyph);
     fonts_used.insert(font);
-    text.add(font, mark.x, paper_.height - mark.baseline, glyph.code,
-             glyph.advance_quarter_dots / 4.0);
+    text.add(font, mark, paper_.height * kUnitsPerDot - mark.y);
   }
   text.end_run();
   content_ += "ET\n";

@@ -74,8 +74,8 @@ void PngWriter::page(const Page& page) {
   for (const Mark& mark : page.marks) {
     const Glyph& glyph = *mark.glyph;
     if (!glyph.has_ink) continue;
-    cairo_mask_surface(cr.get(), glyph_surface(glyph), mark.x + glyph.left,
-                       mark.baseline - glyph.top);
+    cairo_mask_surface(cr.get(), glyph_surface(glyph), to_dot(mark.x) + glyph.left,
+                       to_dot(mark.y) - glyph.top);
   }
   cairo_surface_flush(canvas.get());
   if (cairo_status(cr.get()) != CAIRO_STATUS_SUCCESS)

@@ -10,7 +10,6 @@ namespace tessel::render {
 namespace {
 
 constexpr std::int64_t kUnitsPerInch = 7200;
-constexpr std::int64_t kUnitsPerDot = kUnitsPerInch / 300;
 constexpr std::int64_t kHalfInch = kUnitsPerInch / 2;
 constexpr std::int64_t kDefaultVmi = kUnitsPerInch * 8 / 48;  // 6 lines an inch
 constexpr std::int64_t kDefaultHmi = kUnitsPerInch / 10;      // the printer's own 10 pitch
@@ -23,10 +22,6 @@ enum : int { kNul = 0, kBel = 7, kBs = 8, kHt = 9, kLf = 10, kVt = 11, kFf = 12,
              kCr = 13, kSo = 14, kSi = 15 };
 
 std::size_t glyph_bytes(const Glyph& glyph) { return glyph.bits.size() + sizeof(Glyph); }
-
-int to_dot(std::int64_t units) {
-  return static_cast<int>((units + kUnitsPerDot / 2) / kUnitsPerDot);  // halves up
-}
 
 // A motion index given in 1/unit_per_inch inch, as whole 1/7200 inch,
 // rounded to the nearest.
@@ -69,6 +64,7 @@ void Printer::reset() {
   selected_id_ = -1;
   for (auto& [id, font] : fonts_) retire_font(font);
   fonts_.clear();
+  selected_ = nullptr;
   x_ = left_margin_;
   home_y();
   cursor_moved_ = false;
@@ -80,10 +76,13 @@ void Printer::home_y() { y_ = std::min(first_baseline(), page_height_); }
 
 std::int64_t Printer::hmi() const {
   if (hmi_ != 0) return hmi_;
-  auto font = fonts_.find(selected_id_);
-  if (font != fonts_.end() && font->second->spacing == 0)
-    return font->second->pitch_quarter_dots * kUnitsPerDot / 4;
+  if (selected_ && selected_->spacing == 0) return selected_->pitch_quarter_dots * kUnitsPerDot / 4;
   return kDefaultHmi;
+}
+
+void Printer::find_selected() {
+  auto font = fonts_.find(selected_id_);
+  selected_ = font == fonts_.end() ? nullptr : font->second.get();
 }
 
 void Printer::set_x(std::int64_t x, bool use_margins) {
@@ -167,19 +166,18 @@ void Printer::text(std::string_view text, std::uint64_t offset) {
 // End-of-line wrap is off: a character at the right margin, or at the
 // logical page's right edge, is dropped.
 void Printer::print_character(int code, std::uint64_t offset) {
-  auto found = fonts_.find(selected_id_);
-  if (found == fonts_.end())
-    throw stream_error("text with no downloaded font selected", offset);
+  if (!selected_) throw stream_error("text with no downloaded font selected", offset);
   bool use_right_margin = x_ <= right_margin_;
   if ((use_right_margin && x_ == right_margin_) || x_ >= page_width_) return;
-  const SoftFont& font = *found->second;
+  const SoftFont& font = *selected_;
   const Glyph* glyph = font.glyphs[static_cast<std::size_t>(code)].get();
+  const std::int64_t advance = hmi();
   if (glyph && !secondary_) {
-    page_.marks.push_back(
-        Mark{paper_.logical_left + to_dot(x_), to_dot(y_), glyph, &font});
+    page_.marks.push_back(Mark{static_cast<int>(paper_.logical_left * kUnitsPerDot + x_),
+                               static_cast<int>(y_), static_cast<int>(advance), glyph, &font});
   }
   marked_ = true;
-  x_ += hmi();
+  x_ += advance;
   if (use_right_margin && x_ > right_margin_) x_ = right_margin_;
   x_ = std::min(x_, page_width_);
 }
@@ -249,6 +247,7 @@ void Printer::download_header(const Command& c) {
   auto old = fonts_.find(font_id_);
   if (old != fonts_.end()) retire_font(old->second);
   fonts_[font_id_] = std::move(font);
+  find_selected();
 }
 
 // Characters for a font that was never downloaded, or codes a font cannot
@@ -271,6 +270,7 @@ void Printer::download_character(const Command& c) {
 void Printer::select_font(const Command& c) {
   std::int64_t id = count_argument(c);
   if (id >= 0 && fonts_.count(static_cast<int>(id))) selected_id_ = static_cast<int>(id);
+  find_selected();
 }
 
 // A VMI taller than the page is ignored. With the cursor still at its home

@@ -49,6 +49,7 @@ class Printer {
   void set_right_margin(const Command& command);
   void retire(const std::shared_ptr<const Glyph>& glyph);
   void retire_font(const std::shared_ptr<SoftFont>& font);
+  void find_selected();
 
   const Paper paper_;
   PageSink& sink_;
@@ -71,6 +72,7 @@ class Printer {
   int font_id_ = 0;
   int character_code_ = 0;
   int selected_id_ = -1;
+  const SoftFont* selected_ = nullptr;  // the font behind selected_id_, if any
   std::map<int, std::shared_ptr<SoftFont>> fonts_;
   std::size_t font_bytes_ = 0;
 
