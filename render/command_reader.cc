@@ -1,5 +1,6 @@
 #include "render/command_reader.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstring>
@@ -29,10 +30,13 @@ std::string printable(int byte) {
 
 std::string Command::name() const {
   std::string text = "ESC";
-  if (parameterized == 0) return text + final;
-  text += parameterized;
-  if (group != 0) text += group;
-  return text + value_text + final;
+  if (parameterized != 0) {
+    text += parameterized;
+    if (group != 0) text += group;
+    text += value_text;
+  }
+  if (final != 0) text += final;
+  return text;
 }
 
 CommandReader::Kind CommandReader::next() {
@@ -116,8 +120,8 @@ void CommandReader::read_value() {
     } else if (in_fraction) {
       scale /= 10;
       fraction += (byte - '0') * scale;
-    } else if (command_.whole < kWholeLimit) {
-      command_.whole = command_.whole * 10 + (byte - '0');
+    } else {
+      command_.whole = std::min(command_.whole * 10 + (byte - '0'), kWholeLimit);
     }
   }
   double magnitude = static_cast<double>(command_.whole) + fraction;

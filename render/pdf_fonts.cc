@@ -150,7 +150,7 @@ void PdfFonts::write_font(const Font& font) {
     widths += ' ';
   }
   int to_unicode = document_.reserve();
-  document_.stream(to_unicode, "", to_unicode_map(used), true);
+  document_.stream(to_unicode, "", to_unicode_map(used), false);
 
   std::string body = "<< /Type /Font /Subtype /Type3 /FontBBox [";
   for (int value : {left, bottom, right, top}) body += std::to_string(value) + ' ';
