@@ -9,13 +9,15 @@
 namespace tessel::render {
 namespace {
 
-// The font size is a divisor of 1000, so that text positioning numbers,
-// in thousandths of it, come out whole; the one nearest the cell height
-// keeps the size that text extraction sees close to the type's.
-int em_for(const SoftFont& font) {
-  static constexpr int kDivisors[] = {5, 8, 10, 20, 25, 40, 50, 100, 125, 200};
-  int height = font.cell_height > 0 ? font.cell_height : 20;
-  return *std::min_element(std::begin(kDivisors), std::end(kDivisors), [height](int a, int b) {
+constexpr int kUnitsPerDot = 24;
+
+// The font size, in units, whose inverse (the font matrix) is a short
+// decimal; the one nearest the cell height keeps the size that text
+// extraction sees close to the type's.
+int size_for(const SoftFont& font) {
+  static constexpr int kSizes[] = {100, 125, 200, 250, 400, 500, 625, 800, 1000, 1250, 2000};
+  int height = (font.cell_height > 0 ? font.cell_height : 20) * kUnitsPerDot;
+  return *std::min_element(std::begin(kSizes), std::end(kSizes), [height](int a, int b) {
     return std::abs(a - height) < std::abs(b - height);
   });
 }
@@ -52,21 +54,22 @@ std::string to_unicode_map(const std::array<bool, 256>& used) {
 }
 
 // A glyph procedure: its advance and box, then its bitmap as an image mask
-// whose 1 bits are ink.
-std::string glyph_procedure(const Glyph& glyph, double width) {
+// whose 1 bits are ink, a dot being 24 units.
+std::string glyph_procedure(const Glyph& glyph, int advance) {
   std::string text;
-  append_number(text, width);
+  append_integer(text, advance);
   if (!glyph.has_ink) {
     text += " 0 0 0 0 0 d1\n";
     return text;
   }
+  const int u = kUnitsPerDot;
   const int bottom = glyph.top - glyph.height;
-  for (int value : {0, glyph.left, bottom, glyph.left + glyph.width, glyph.top}) {
+  for (int value : {0, glyph.left * u, bottom * u, (glyph.left + glyph.width) * u, glyph.top * u}) {
     text += ' ';
     append_integer(text, value);
   }
   text += " d1\nq ";
-  for (int value : {glyph.width, 0, 0, glyph.height, glyph.left, bottom}) {
+  for (int value : {glyph.width * u, 0, 0, glyph.height * u, glyph.left * u, bottom * u}) {
     append_integer(text, value);
     text += ' ';
   }
@@ -82,28 +85,30 @@ std::string glyph_procedure(const Glyph& glyph, double width) {
 
 }  // namespace
 
-int PdfFonts::new_font(const SoftFont& font) {
+int PdfFonts::new_font(const SoftFont& font, int advance) {
   Font pdf;
   pdf.object = document_.reserve();
-  pdf.em = em_for(font);
+  pdf.size = size_for(font);
+  pdf.advance = advance;
   fonts_.push_back(pdf);
   int index = static_cast<int>(fonts_.size() - 1);
-  current_[font.serial] = index;
+  current_[{font.serial, advance}] = index;
   return index;
 }
 
-int PdfFonts::font_for(const SoftFont& font, const Glyph& glyph) {
+int PdfFonts::font_for(const SoftFont& font, const Glyph& glyph, int advance) {
+  const Key key{font.serial, advance};
   int index = last_index_;
-  if (font.serial != last_serial_) {
-    auto found = current_.find(font.serial);
-    index = found == current_.end() ? new_font(font) : found->second;
+  if (key != last_key_) {
+    auto found = current_.find(key);
+    index = found == current_.end() ? new_font(font, advance) : found->second;
   }
   const Entry& entry = fonts_[static_cast<std::size_t>(index)].entries[static_cast<std::size_t>(glyph.code)];
   if (entry.glyph_serial != glyph.serial) {
-    if (entry.glyph_serial != 0) index = new_font(font);
+    if (entry.glyph_serial != 0) index = new_font(font, advance);
     add_glyph(fonts_[static_cast<std::size_t>(index)], glyph);
   }
-  last_serial_ = font.serial;
+  last_key_ = key;
   last_index_ = index;
   return index;
 }
@@ -111,15 +116,14 @@ int PdfFonts::font_for(const SoftFont& font, const Glyph& glyph) {
 void PdfFonts::add_glyph(Font& font, const Glyph& glyph) {
   Entry& entry = font.entries[static_cast<std::size_t>(glyph.code)];
   entry.glyph_serial = glyph.serial;
-  entry.width = glyph.advance_quarter_dots / 4.0;
   if (glyph.has_ink) {
-    entry.left = glyph.left;
-    entry.right = glyph.left + glyph.width;
-    entry.top = glyph.top;
-    entry.bottom = glyph.top - glyph.height;
+    entry.left = glyph.left * kUnitsPerDot;
+    entry.right = (glyph.left + glyph.width) * kUnitsPerDot;
+    entry.top = glyph.top * kUnitsPerDot;
+    entry.bottom = (glyph.top - glyph.height) * kUnitsPerDot;
   }
   entry.procedure = document_.reserve();
-  document_.stream(entry.procedure, "", glyph_procedure(glyph, entry.width), false);
+  document_.stream(entry.procedure, "", glyph_procedure(glyph, font.advance), false);
 }
 
 void PdfFonts::finish() {
@@ -146,7 +150,7 @@ void PdfFonts::write_font(const Font& font) {
   }
   if (last < 0) first = last = 0;
   for (int code = first; code <= last; ++code) {
-    append_number(widths, font.entries[static_cast<std::size_t>(code)].width);
+    append_integer(widths, font.entries[static_cast<std::size_t>(code)].glyph_serial ? font.advance : 0);
     widths += ' ';
   }
   int to_unicode = document_.reserve();
@@ -155,8 +159,8 @@ void PdfFonts::write_font(const Font& font) {
   std::string body = "<< /Type /Font /Subtype /Type3 /FontBBox [";
   for (int value : {left, bottom, right, top}) body += std::to_string(value) + ' ';
   char matrix[64];
-  std::snprintf(matrix, sizeof matrix, "] /FontMatrix [%g 0 0 %g 0 0]", 1.0 / font.em,
-                1.0 / font.em);
+  std::snprintf(matrix, sizeof matrix, "] /FontMatrix [%g 0 0 %g 0 0]", 1.0 / font.size,
+                1.0 / font.size);
   body += matrix;
   body += "\n/CharProcs << " + procedures + ">>\n/Encoding << /Type /Encoding /Differences [" +
           differences + "] >>\n/FirstChar " + std::to_string(first) + " /LastChar " +

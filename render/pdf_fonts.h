@@ -4,7 +4,8 @@
 #include <array>
 #include <cstdint>
 #include <string>
-#include <unordered_map>
+#include <map>
+#include <utility>
 #include <vector>
 
 #include "render/pdf_document.h"
@@ -14,18 +15,22 @@ namespace tessel::render {
 
 // The downloaded fonts as PDF Type 3 fonts of bitmap glyphs, each glyph
 // written once, when a page first uses it, with a ToUnicode map from code
-// page 437 so the text can be searched and copied. Glyph space is in dots.
-// A soft font becomes one PDF font; only a character downloaded again with
-// other bits starts a second one.
+// page 437 so the text can be searched and copied. Glyph space is in the
+// printer's units of 1/7200 inch. Every glyph's width is the HMI it is
+// printed with, so text extraction sees characters side by side as the
+// printer spaced them: a soft font becomes one PDF font for each HMI it is
+// printed with (one for a TESSEL job without automatic margins), and a
+// character downloaded again with other bits starts another.
 class PdfFonts {
  public:
   explicit PdfFonts(PdfDocument& document) : document_(document) {}
 
-  // The PDF font that draws this glyph of this soft font, by index.
-  int font_for(const SoftFont& font, const Glyph& glyph);
+  // The PDF font that draws this glyph of this soft font at this advance,
+  // by index.
+  int font_for(const SoftFont& font, const Glyph& glyph, int advance);
   int object(int index) const { return fonts_[static_cast<std::size_t>(index)].object; }
   // The font size that makes one unit of glyph space one unit of user space.
-  int em(int index) const { return fonts_[static_cast<std::size_t>(index)].em; }
+  int size(int index) const { return fonts_[static_cast<std::size_t>(index)].size; }
   // Writes the font dictionaries and their ToUnicode maps.
   void finish();
 
@@ -33,23 +38,24 @@ class PdfFonts {
   struct Entry {
     std::uint64_t glyph_serial = 0;
     int procedure = 0;
-    double width = 0;
     int left = 0, bottom = 0, right = 0, top = 0;
   };
   struct Font {
     int object = 0;
-    int em = 0;
+    int size = 0;
+    int advance = 0;
     std::array<Entry, 256> entries{};
   };
+  using Key = std::pair<std::uint64_t, int>;  // soft font serial, advance
 
-  int new_font(const SoftFont& font);
+  int new_font(const SoftFont& font, int advance);
   void add_glyph(Font& font, const Glyph& glyph);
   void write_font(const Font& font);
 
   PdfDocument& document_;
   std::vector<Font> fonts_;
-  std::unordered_map<std::uint64_t, int> current_;  // soft font serial -> index
-  std::uint64_t last_serial_ = 0;  // the soft font asked for last, and its index
+  std::map<Key, int> current_;  // the font now drawing a soft font at an advance
+  Key last_key_{0, 0};          // the one asked for last, and its index
   int last_index_ = -1;
 };
 

@@ -7,25 +7,20 @@ namespace {
 
 // Builds the text object of a page. User space is in the printer's units
 // (1/7200 inch), so every position is a whole number. Runs of glyphs on one
-// baseline go into one TJ; the character spacing makes up the difference
-// between a glyph's own width and the HMI it was printed with, so a row of
-// text needs no positioning numbers. Blanks are drawn like any character,
-// and text extraction finds the spaces where they are.
+// baseline go into one TJ; a glyph's width is the HMI it was printed with,
+// so a row of text needs no positioning numbers. Blanks are drawn like any
+// character, and text extraction finds the spaces where they are.
 class TextBuilder {
  public:
   TextBuilder(std::string& out, PdfFonts& fonts) : out_(out), fonts_(fonts) {}
 
   void add(int font, const Mark& mark, int y) {
-    const Glyph& glyph = *mark.glyph;
-    const int width = glyph.advance_quarter_dots * kUnitsPerDot / 4;
-    const int spacing = mark.advance - width;
-    if (font != font_ || y != y_ || spacing != spacing_ || !in_run_)
-      start_run(font, mark.x, y, spacing);
+    if (font != font_ || y != y_ || !in_run_) start_run(font, mark.x, y);
     if (mark.x != pen_) {
       close_string();
       append_number(out_, static_cast<double>(pen_ - mark.x) * 1000 / size_);
     }
-    put(glyph.code);
+    put(mark.glyph->code);
     pen_ = mark.x + mark.advance;
   }
 
@@ -37,21 +32,16 @@ class TextBuilder {
   }
 
  private:
-  void start_run(int font, int x, int y, int spacing) {
+  void start_run(int font, int x, int y) {
     end_run();
     if (font != font_) {
-      size_ = fonts_.em(font) * kUnitsPerDot;
+      size_ = fonts_.size(font);
       out_ += "/F";
       append_integer(out_, font);
       out_ += ' ';
       append_integer(out_, size_);
       out_ += " Tf\n";
       font_ = font;
-    }
-    if (spacing != spacing_) {
-      append_integer(out_, spacing);
-      out_ += " Tc\n";
-      spacing_ = spacing;
     }
     append_integer(out_, x - line_x_);
     out_ += ' ';
@@ -80,7 +70,6 @@ class TextBuilder {
   PdfFonts& fonts_;
   int font_ = -1;
   int size_ = 1;
-  int spacing_ = 0;
   int line_x_ = 0;
   int y_ = 0;
   int pen_ = 0;
@@ -104,7 +93,7 @@ std::string PdfWriter::content(const Page& page, std::set<int>& fonts_used) {
   TextBuilder text(content_, fonts_);
   for (const Mark& mark : page.marks) {
     const Glyph& glyph = *mark.glyph;
-    int font = fonts_.font_for(*mark.font, glyph);
+    int font = fonts_.font_for(*mark.font, glyph, mark.advance);
     fonts_used.insert(font);
     text.add(font, mark, paper_.height * kUnitsPerDot - mark.y);
   }

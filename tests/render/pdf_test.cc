@@ -87,11 +87,12 @@ TEST(PdfTest, TextIsPlacedInPrinterUnits) {
   std::size_t length = std::stoul(pdf.substr(stream + 21));
   std::size_t data = pdf.find("stream\n", stream) + 7;
   std::string content = inflate(pdf.substr(data, length));
-  // Margin 9 x 339 + 1800 units, page height 79200 - 568; the glyphs are 12
-  // dots (288 units) wide, the HMI 339: 51 units of character spacing. The
-  // string escapes the parentheses and the backslash. "a", which the font
-  // lacks, leaves a gap of one HMI: -339 units in thousandths of the size.
-  EXPECT_NE(content.find("/F0 240 Tf\n51 Tc\n4851 78632 Td[(AB\\(C\\)\\\\)-1412.5(A)]TJ\n"
+  // Margin 9 x 339 + 1800 units, page height 79200 - 568; the font size
+  // nearest the 12-dot cell, 250 units. Each glyph is as wide as the HMI, so
+  // a row needs no numbers. The string escapes the parentheses and the
+  // backslash; "a", which the font lacks, leaves a gap of one HMI: -339
+  // units in thousandths of the size.
+  EXPECT_NE(content.find("/F0 250 Tf\n4851 78632 Td[(AB\\(C\\)\\\\)-1356(A)]TJ\n"
                          "0 -758 Td[(A)]TJ\n"),
             std::string::npos)
       << content;
