@@ -9,9 +9,9 @@
 namespace tessel::render {
 namespace {
 
-// Level 1 keeps pace with the rest of the program; text compresses well
-// enough with it (see bench/render).
-constexpr int kCompression = 1;
+// Level 3 keeps pace with drawing the pages on the main thread, and makes a
+// text PDF smaller than enscript | ps2pdf does (see bench/render).
+constexpr int kCompression = 3;
 constexpr std::size_t kQueueLimit = 4;
 
 }  // namespace
