@@ -96,7 +96,7 @@ int PdfFonts::new_font(const SoftFont& font, int advance) {
   return index;
 }
 
-int PdfFonts::font_for(const SoftFont& font, const Glyph& glyph, int advance) {
+int PdfFonts::find_font(const SoftFont& font, const Glyph& glyph, int advance) {
   const Key key{font.serial, advance};
   int index = last_index_;
   if (key != last_key_) {

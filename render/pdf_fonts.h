@@ -26,8 +26,16 @@ class PdfFonts {
   explicit PdfFonts(PdfDocument& document) : document_(document) {}
 
   // The PDF font that draws this glyph of this soft font at this advance,
-  // by index.
-  int font_for(const SoftFont& font, const Glyph& glyph, int advance);
+  // by index. Asked for every character, so the answer for the same font
+  // as last time is found first.
+  int font_for(const SoftFont& font, const Glyph& glyph, int advance) {
+    if (font.serial == last_key_.first && advance == last_key_.second &&
+        fonts_[static_cast<std::size_t>(last_index_)]
+                .entries[static_cast<std::size_t>(glyph.code)]
+                .glyph_serial == glyph.serial)
+      return last_index_;
+    return find_font(font, glyph, advance);
+  }
   int object(int index) const { return fonts_[static_cast<std::size_t>(index)].object; }
   // The font size that makes one unit of glyph space one unit of user space.
   int size(int index) const { return fonts_[static_cast<std::size_t>(index)].size; }
@@ -48,6 +56,7 @@ class PdfFonts {
   };
   using Key = std::pair<std::uint64_t, int>;  // soft font serial, advance
 
+  int find_font(const SoftFont& font, const Glyph& glyph, int advance);
   int new_font(const SoftFont& font, int advance);
   void add_glyph(Font& font, const Glyph& glyph);
   void write_font(const Font& font);

@@ -39,12 +39,10 @@ bool encode(png_structp png, png_infop info, cairo_surface_t* surface, Destinati
   png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height),
                one_bit ? 1 : 8, PNG_COLOR_TYPE_GRAY, PNG_INTERLACE_NONE,
                PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-  if (one_bit) {
-    png_set_filter(png, 0, PNG_FILTER_NONE);
-  } else {
-    png_set_filter(png, 0, PNG_FILTER_UP);
-    png_set_compression_level(png, 3);
-  }
+  // Pages of text are mostly paper: a light compression does nearly as
+  // well as a thorough one in a fraction of the time.
+  png_set_filter(png, 0, one_bit ? PNG_FILTER_NONE : PNG_FILTER_UP);
+  png_set_compression_level(png, 1);
   png_write_info(png, info);
   // cairo packs A1 pixels from the low bit of each byte on this byte order.
   if (one_bit && cairo_image_surface_get_stride(surface) > 0) {
