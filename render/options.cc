@@ -75,7 +75,7 @@ Options parse_options(const std::vector<std::string>& args) {
     };
     if (arg == "-h" || arg == "--help") {
       options.help = true;
-    } else if (arg == "-o" || arg == "--output") {
+    } else if (arg == "-o") {
       options.output = take();
       if (options.output.empty()) throw RenderError("empty output name");
     } else if (arg.rfind("-o", 0) == 0 && arg.size() > 2 && arg[1] == 'o') {

@@ -53,6 +53,7 @@ Printer::Printer(const Paper& paper, PageSink& sink)
 void Printer::reset() {
   vmi_ = kDefaultVmi;
   hmi_ = 0;
+  hmi_set_ = false;
   left_margin_ = 0;
   right_margin_ = page_width_;
   top_margin_ = kHalfInch;
@@ -75,7 +76,7 @@ std::int64_t Printer::first_baseline() const { return top_margin_ + 3 * vmi_ / 4
 void Printer::home_y() { y_ = std::min(first_baseline(), page_height_); }
 
 std::int64_t Printer::hmi() const {
-  if (hmi_ != 0) return hmi_;
+  if (hmi_set_) return hmi_;
   if (selected_ && selected_->spacing == 0) return selected_->pitch_quarter_dots * kUnitsPerDot / 4;
   return kDefaultHmi;
 }
@@ -144,6 +145,7 @@ void Printer::text(std::string_view text, std::uint64_t offset) {
         break;
       case kHt: {
         std::int64_t stop = hmi() * kTabColumns;
+        if (stop <= 0) break;
         std::int64_t from = std::max<std::int64_t>(x_ - left_margin_, 0);
         set_x(left_margin_ + (from / stop + 1) * stop, true);
         cursor_moved_ = true;
@@ -214,14 +216,22 @@ void Printer::command(const Command& c) {
       else unsupported(c);
       return;
     case '&':
-      if (c.group == 'l' && c.final == 'C') set_vmi(c);
-      else if (c.group == 'l' && c.final == 'E') set_top_margin(c);
-      else if (c.group == 'l' && c.final == 'L') {
+      if (c.group == 'l' && c.final == 'C') {
+        set_vmi(c);
+      } else if (c.group == 'l' && c.final == 'E') {
+        set_top_margin(c);
+      } else if (c.group == 'l' && c.final == 'L') {
         if (c.whole <= 1) perforation_skip_ = c.whole == 1;
-      } else if (c.group == 'k' && c.final == 'H') hmi_ = motion_units(c, 120);
-      else if (c.group == 'a' && c.final == 'L') set_left_margin(c);
-      else if (c.group == 'a' && c.final == 'M') set_right_margin(c);
-      else unsupported(c);
+      } else if (c.group == 'k' && c.final == 'H') {
+        hmi_ = motion_units(c, 120);
+        hmi_set_ = true;
+      } else if (c.group == 'a' && c.final == 'L') {
+        set_left_margin(c);
+      } else if (c.group == 'a' && c.final == 'M') {
+        set_right_margin(c);
+      } else {
+        unsupported(c);
+      }
       return;
     default:
       unsupported(c);

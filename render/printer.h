@@ -59,7 +59,8 @@ class Printer {
   std::int64_t x_ = 0;
   std::int64_t y_ = 0;
   std::int64_t vmi_ = 0;
-  std::int64_t hmi_ = 0;  // 0 until an HMI command: the font's pitch applies
+  std::int64_t hmi_ = 0;
+  bool hmi_set_ = false;  // until an HMI command, the font's pitch applies
   std::int64_t left_margin_ = 0;
   std::int64_t right_margin_ = 0;
   std::int64_t top_margin_ = 0;

@@ -194,6 +194,14 @@ TEST(PrinterTest, AbsurdValuesDoNotBreakPlacement) {
     EXPECT_GE(p.x, 75);
     EXPECT_LE(p.x, 75 + 2400);
   }
+  // A font of pitch 0 and no HMI: a tab goes nowhere. An HMI of 0 prints
+  // every character on the same spot. (After a reset alone the top margin
+  // is half an inch and the VMI 1/6 inch: the first baseline is at 4500.)
+  std::string flat = "\x1b" "E\x1b*c1D" + testing::font_header(0) +
+                     testing::character({'A', 0, 8, 8, 8}) + "\x1b(1X";
+  EXPECT_EQ(draw(flat + "\tA\f").pages[0], (std::vector<Placed>{{75, 188, 'A'}}));
+  EXPECT_EQ(draw(flat + "\x1b&k0HAA\f").pages[0],
+            (std::vector<Placed>{{75, 188, 'A'}, {75, 188, 'A'}}));
 }
 
 }  // namespace
