@@ -1,5 +1,6 @@
 #include "render/pdf_writer.h"
 
+#include <array>
 #include <cstdint>
 
 namespace tessel::render {
@@ -56,11 +57,21 @@ class TextBuilder {
   void put(int code) {
     if (!in_string_) out_ += '(';
     in_string_ = true;
-    if (code == '(' || code == ')' || code == '\\') out_ += '\\';
-    if (code == '\r') out_ += "\\r";
-    else if (code == '\n') out_ += "\\n";
-    else out_ += static_cast<char>(code);
+    if (kEscaped[static_cast<std::size_t>(code)]) {
+      out_ += '\\';
+      if (code == '\r') code = 'r';
+      if (code == '\n') code = 'n';
+    }
+    out_ += static_cast<char>(code);
   }
+
+  // Bytes a literal string must escape: its delimiters, the backslash, and
+  // the line ends, which a reader would otherwise normalise.
+  static constexpr auto kEscaped = [] {
+    std::array<bool, 256> escaped{};
+    for (char c : {'(', ')', '\\', '\r', '\n'}) escaped[static_cast<unsigned char>(c)] = true;
+    return escaped;
+  }();
   void close_string() {
     if (in_string_) out_ += ')';
     in_string_ = false;
