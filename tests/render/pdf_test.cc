@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
-#include <regex>
 #include <string>
 
 #include "pcl_builder.h"
@@ -53,10 +52,9 @@ TEST(PdfTest, CrossReferenceFindsEveryObject) {
   ASSERT_EQ(pdf.substr(pdf.size() - 6), "%%EOF\n");
   std::size_t xref = std::stoul(pdf.substr(pdf.rfind("startxref\n") + 10));
   ASSERT_EQ(pdf.compare(xref, 5, "xref\n"), 0);
-  std::smatch size;
-  std::string trailer = pdf.substr(pdf.rfind("trailer"));
-  ASSERT_TRUE(std::regex_search(trailer, size, std::regex("/Size (\\d+)")));
-  int objects = std::stoi(size[1]);
+  std::size_t size = pdf.find("/Size ", pdf.rfind("trailer"));
+  ASSERT_NE(size, std::string::npos);
+  int objects = std::stoi(pdf.substr(size + 6));
   for (int n = 1; n < objects; ++n) {
     std::size_t offset = std::stoul(pdf.substr(xref + 5 + std::to_string(objects).size() + 3 + 20 * n, 10));
     EXPECT_EQ(pdf.compare(offset, std::to_string(n).size() + 6, std::to_string(n) + " 0 obj"), 0)
