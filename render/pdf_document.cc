@@ -70,6 +70,8 @@ void PdfDocument::work() {
     changed_.wait(lock, [this] { return !queue_.empty() || closing_; });
     if (queue_.empty()) return;
     Job job = std::move(queue_.front());
+    queue_.pop_front();
+    busy_ = true;
     lock.unlock();
     try {
       write_job(job);
@@ -77,11 +79,12 @@ void PdfDocument::work() {
       lock.lock();
       failure_ = std::current_exception();
       queue_.clear();
+      busy_ = false;
       changed_.notify_all();
       return;
     }
     lock.lock();
-    queue_.pop_front();
+    busy_ = false;
     changed_.notify_all();
   }
 }
@@ -152,7 +155,7 @@ std::string_view PdfDocument::deflate(std::string_view data) {
 void PdfDocument::finish() {
   {
     std::unique_lock lock(mutex_);
-    changed_.wait(lock, [this] { return queue_.empty() || failure_; });
+    changed_.wait(lock, [this] { return (queue_.empty() && !busy_) || failure_; });
     if (failure_) std::rethrow_exception(failure_);
   }
   offsets_.resize(static_cast<std::size_t>(reserved_), 0);

@@ -67,6 +67,7 @@ class PdfDocument {
   std::mutex mutex_;
   std::condition_variable changed_;
   std::deque<Job> queue_;
+  bool busy_ = false;  // the worker is writing a job it took off the queue
   bool closing_ = false;
   std::exception_ptr failure_;
   std::thread worker_;
