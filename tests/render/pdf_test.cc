@@ -11,6 +11,7 @@
 #include "render/paper.h"
 #include "render/pdf_writer.h"
 #include "render/render.h"
+#include "render/render_error.h"
 
 namespace tessel::render {
 namespace {
@@ -94,6 +95,16 @@ TEST(PdfTest, TextIsPlacedInPrinterUnits) {
                          "0 -758 Td[(A)]TJ\n"),
             std::string::npos)
       << content;
+}
+
+// Pages go to the file on a thread of their own; a stream refused after
+// some pages stops it without waiting for the rest.
+TEST(PdfTest, RefusedStreamStopsTheWriterCleanly) {
+  std::string pages;
+  for (int i = 0; i < 20; ++i) pages += "AB\r\nC\f";
+  EXPECT_THROW(pdf_of(testing::job_setup(testing::alphabet_font(), "5.050", "5.6471", 9) + pages +
+                      "\x1b*p1X"),
+               RenderError);
 }
 
 }  // namespace
