@@ -5,6 +5,7 @@
 #   <prefix>/bin/tessel                a relative link to ../lib/tessel/tessel
 #   <prefix>/share/man/man1/tessel.1   the manual page
 #   <prefix>/share/doc/tessel/         the licence of the fonts' source
+#   <prefix>/bin/tessel-render         the page renderer, and its manual page
 #
 # The program looks for its fonts beside its real file (the link is
 # followed), and -Y2 rewrites that file in place, so the program and the
@@ -38,6 +39,12 @@ install(FILES ${tessel_link} DESTINATION ${CMAKE_INSTALL_BINDIR})
 
 install(FILES ${PROJECT_SOURCE_DIR}/man/tessel.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 
+# The renderer needs nothing beside it: it reads the font from the stream.
+if(TARGET tessel-render)
+  install(TARGETS tessel-render RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+  install(FILES ${PROJECT_SOURCE_DIR}/man/tessel-render.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+endif()
+
 # The fonts are drawn from DejaVu Sans Mono, whose licence travels with them.
 install(FILES ${PROJECT_SOURCE_DIR}/tools/fontgen/DEJAVU-LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
@@ -54,7 +61,9 @@ in two columns to a portrait page, in very small type. The page geometry is
 computed for the lines and columns asked for, and a soft font of a matching
 size is downloaded to the printer. Output goes to the print spooler as a raw
 job, to a file or to standard output. The defaults are kept inside the
-program itself and can be listed and changed from the command line.")
+program itself and can be listed and changed from the command line.
+tessel-render draws a job's pages as the printer would, into a PDF file
+(to preview it, or to print it on any printer) or PNG pictures.")
 set(CPACK_GENERATOR DEB CACHE STRING "Package formats cpack builds by default")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
@@ -68,7 +77,8 @@ mark_as_advanced(TESSEL_DPKG_SHLIBDEPS)
 if(TESSEL_DPKG_SHLIBDEPS)
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 else()
-  set(CPACK_DEBIAN_PACKAGE_DEPENDS "libc6, libgcc-s1, libstdc++6")
+  set(CPACK_DEBIAN_PACKAGE_DEPENDS
+      "libc6, libgcc-s1, libstdc++6, libcairo2, libpaper1, libpng16-16, zlib1g")
 endif()
 # Debian keeps manual pages compressed; the package gets a compressed copy.
 set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/compress_man_pages.cmake)

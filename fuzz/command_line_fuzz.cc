@@ -19,17 +19,14 @@
 #include <string_view>
 #include <vector>
 
+#include <optional>
+
 #include "job/command_line.h"
-#include "job/exit.h"
-#include "job/job.h"
-#include "platform/console.h"
+#include "support/scripted_console.h"
 
 #include "check.h"
 
 namespace {
-
-using tessel::Job;
-
 
 // The number rule written out plainly: blanks, tabs and "+" skipped, one
 // "-", digits with 32-bit wrap, the low 16 bits as a signed number.
@@ -56,13 +53,6 @@ bool is_option_letter(char c) {
 bool is_invalid_option(std::string_view arg) {
   return !arg.empty() && arg[0] == '-' && (arg.size() < 2 || !is_option_letter(arg[1]));
 }
-
-bool ends_with(const std::string& text, std::string_view tail) {
-  return text.size() >= tail.size() &&
-         std::string_view(text).substr(text.size() - tail.size()) == tail;
-}
-
-constexpr std::string_view kExitPrompt = "\npress any key to continue";
 
 const char* const kValidationMessages[] = {
     "append and automargin options are incompatible\n",
@@ -102,46 +92,35 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (args[i].empty() || args[i][0] != '-') expected_names.push_back(args[i]);
   }
 
-  tessel::ScriptedConsole console;
-  Job job(console);
-  job.settings.ask_filenames = ask_stored ? 1 : 0;
+  tessel::Settings s;
+  s.ask_filenames = ask_stored ? 1 : 0;
   bool help_due = args.empty() ? !ask_stored : args[0] == "?";
-  CHECK(tessel::help_requested(job, args) == help_due);
-
-  enum { parsing, validating, valid } stage = parsing;
-  try {
-    if (help_due) tessel::print_help(job);
-    tessel::parse_command_line(job, args);
-    CHECK(first_invalid == args.size());
-    CHECK(job.file_names.size() == expected_names.size());
-    for (size_t i = 0; i < expected_names.size(); ++i) CHECK(job.file_names[i] == expected_names[i]);
-    if (job.settings.defaults_mode != 0) return 0;  // the store's business, not validated
-    stage = validating;
-    tessel::validate_settings(job);
-    stage = valid;
-  } catch (const tessel::ExitRequest& exit) {
-    CHECK(exit.code == 1);
-    const std::string& said = console.text();
-    CHECK(ends_with(said, kExitPrompt));
-    std::string message = said.substr(0, said.size() - kExitPrompt.size());
-    if (help_due) {
-      CHECK(message.rfind("TESSEL [options] filename", 0) == 0);
-    } else if (stage == parsing) {
-      CHECK(first_invalid < args.size());
-      CHECK(job.file_names.size() == expected_names.size());
-      std::string expected = "\n" + std::string(args[first_invalid]) + " is an invalid option\n";
-      CHECK(message == expected);
-    } else {
-      bool known = false;
-      for (const char* m : kValidationMessages) known = known || message == m;
-      CHECK(known);
-    }
+  CHECK(tessel::help_requested(s, args) == help_due);
+  if (help_due) {
+    tessel::ScriptedConsole console;
+    tessel::print_help(console);
+    CHECK(console.text().rfind("TESSEL [options] filename", 0) == 0);
     return 0;
   }
 
-  CHECK(stage == valid);
-  const tessel::Settings& s = job.settings;
-  CHECK(console.text().empty());
+  std::vector<std::string> file_names;
+  std::optional<std::string_view> invalid = tessel::parse_command_line(s, file_names, args);
+  CHECK(file_names.size() == expected_names.size());
+  for (size_t i = 0; i < expected_names.size(); ++i) CHECK(file_names[i] == expected_names[i]);
+  if (invalid) {
+    CHECK(first_invalid < args.size());
+    CHECK(*invalid == args[first_invalid]);
+    return 0;
+  }
+  CHECK(first_invalid == args.size());
+  if (s.defaults_mode != 0) return 0;  // the store's business, not validated
+  if (const char* failure = tessel::validate_settings(s)) {
+    bool known = false;
+    for (const char* m : kValidationMessages) known = known || std::string_view(failure) == m;
+    CHECK(known);
+    return 0;
+  }
+
   CHECK(s.lines_per_page >= 50 && s.lines_per_page <= 240);
   CHECK(s.column_width >= 50 && s.column_width <= 90);
   CHECK(!(s.append_files != 0 && s.automargin > 0));

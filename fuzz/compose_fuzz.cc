@@ -33,23 +33,20 @@
 #include <string_view>
 #include <vector>
 
-#include "input/input_sequence.h"
 #include "input/utf8_text.h"
 #include "job/command_line.h"
+#include "job/driver.h"
 #include "job/exit.h"
 #include "job/job.h"
-#include "page/compose.h"
-#include "page/source_pages.h"
-#include "platform/console.h"
-#include "platform/output_device.h"
 #include "printer/printer.h"
+#include "support/memory_device.h"
+#include "support/scripted_console.h"
 
 #include "check.h"
 
 namespace {
 
 using tessel::Job;
-
 
 constexpr size_t kHeader = 12;
 constexpr unsigned char kEscapeMark = 254;
@@ -118,7 +115,11 @@ bool looks_like_delimiter(std::string_view row) {
   return row.find_first_not_of('-', i) == std::string_view::npos;
 }
 
-struct Run {
+// Checks every page the driver's own pass composes and emits.
+struct Run : tessel::PassObserver {
+  Run(Job* j, tessel::MemoryDevice* d, std::string all_input, long limit)
+      : job(j), device(d), tracer(std::move(all_input)), page_limit(limit) {}
+
   Job* job;
   tessel::MemoryDevice* device;
   size_t output_seen = 0;
@@ -126,8 +127,13 @@ struct Run {
   std::string printed;  // printing bytes of every row, in order
   long pages_composed = 0;
   long pages_printed = 0;
+  long page_limit;
+  // What the page about to be emitted calls for.
+  bool selected = false;
+  bool setup_due = false;
+  int64_t number = 0;
 
-  void check_page() {
+  void page_composed(const Job&) override {
     const tessel::Settings& s = job->settings;
     const tessel::ComposerState& cs = job->composer;
     int width = cs.page_layout.column_width;
@@ -144,6 +150,7 @@ struct Run {
         if (is_printing(b)) printed += static_cast<char>(b);
     }
     ++pages_composed;
+    CHECK(pages_composed <= page_limit);
     // Files opened while the page was composed send their horizontal
     // set-up at once; nothing else may reach the printer then.
     std::string out = new_output();
@@ -164,13 +171,15 @@ struct Run {
     return fresh;
   }
 
-  void emit() {
+  void page_emitting(const Job&) override {
+    selected = ((job->page_counter & 1) ^ job->settings.odd_even) != 0;
+    setup_due = job->printer.last_horizontal_setup != job->composer.page_layout;
+    number = job->page_counter;
+  }
+
+  void page_emitted(const Job&) override {
     const tessel::Settings& s = job->settings;
     const tessel::ComposerState& cs = job->composer;
-    bool selected = ((job->page_counter & 1) ^ s.odd_even) != 0;
-    bool setup_due = job->printer.last_horizontal_setup != cs.page_layout;
-    int16_t number = job->page_counter;
-    tessel::emit_page(*job);
     std::string out = new_output();
     if (!selected) {
       CHECK(out.empty());
@@ -253,56 +262,32 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (size_t i = 0; i < parts.size(); ++i) {
     std::string path = scratch_dir() + "/f" + std::to_string(i) + ".txt";
     write_file(path, parts[i]);
-    job->file_names.push_back(path);
+    job->input.file_names.push_back(path);
     all_input += job->input.utf8 ? job->input.utf8->decode(parts[i]) : std::string(parts[i]);
   }
 
-  auto memory = std::make_unique<tessel::MemoryDevice>();
-  Run run{job.get(), memory.get(), 0, Tracer(all_input), {}, 0, 0};
-  job->printer.output_stream = std::make_unique<tessel::OutputStream>(std::move(memory));
+  // Only settings a printing run accepts are of interest.
+  if (tessel::validate_settings(s) != nullptr || !tessel::page_geometry_valid(s)) return 0;
 
-  try {
-    tessel::validate_settings(*job);
-  } catch (const tessel::ExitRequest&) {
-    return 0;  // only settings a printing run accepts are of interest
-  }
+  auto memory = std::make_unique<tessel::MemoryDevice>();
+  const long page_limit = static_cast<long>(all_input.size()) + static_cast<long>(files) + 3;
+  Run run(job.get(), memory.get(), all_input, page_limit);
+  job->printer.output_stream = std::make_unique<tessel::OutputStream>(std::move(memory));
 
   // Lost-text check: only where the settings promise every byte a place.
   bool keeps_everything = s.truncate_lines == 0 && s.fixpage == 0 && s.delimit_pages == 0 &&
                           all_input.find('\0') == std::string::npos;
-  const long page_limit = static_cast<long>(all_input.size()) + static_cast<long>(files) + 3;
 
   try {
-    tessel::check_page_geometry(*job);
-    job->file_index = 0;
-    if (tessel::open_next_input(*job) != 0) invariant_broken("the first file did not open");
-    job->row_format_width = s.column_width;
+    tessel::open_first_input(*job);
     run.new_output();  // the horizontal set-up of the first file
-
-    // One pass as the driver runs it: pages passed over, then pages emitted.
-    for (;;) {
-      int16_t n = job->page_counter;
-      job->page_counter = tessel::wrap16(n + 1);
-      if (!(n < s.skip_pages)) break;
-      int more = tessel::compose_page(*job);
-      run.check_page();
-      if (more == 0) break;
-    }
-    for (;;) {
-      int more = tessel::compose_page(*job);
-      run.check_page();
-      CHECK(run.pages_composed <= page_limit);
-      if (more == 0) break;
-      run.emit();
-    }
-    if (!job->composer.page_is_spare) run.emit();
+    tessel::run_pass(*job, &run);
   } catch (const tessel::ExitRequest& exit) {
     // Automargin can make margins no page can hold; that is refused.
     CHECK(exit.code == 1);
     CHECK(console.text().find("page geometry out of range\n") != std::string::npos);
     return 0;
   }
-
   CHECK(!job->input.read_failed);
   if (keeps_everything) {
     std::string expected;

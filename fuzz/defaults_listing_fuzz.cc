@@ -21,9 +21,7 @@
 #include <string>
 #include <vector>
 
-#include "job/exit.h"
-#include "job/job.h"
-#include "platform/console.h"
+#include "support/scripted_console.h"
 #include "platform/rewritable_file.h"
 #include "store/defaults.h"
 #include "store/listing.h"
@@ -33,14 +31,10 @@
 
 namespace {
 
-using tessel::Job;
-
-
 constexpr size_t kHeader = 10;
 constexpr size_t kImageLimit = 32000;
 constexpr size_t kEndMargin = 1200;
 constexpr size_t kNameBefore = 86;
-constexpr std::string_view kExitPrompt = "\npress any key to continue";
 
 // The executable file, in memory.
 class MemoryFile : public tessel::RewritableFile {
@@ -123,8 +117,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   bool replaces = (h[0] & 4) == 0;
 
   tessel::ScriptedConsole console;
-  auto job = std::make_unique<Job>(console);
-  tessel::Settings& s = job->settings;
+  tessel::Settings s;
   s.defaults_mode = store ? 2 : static_cast<int16_t>(1 + h[1] % 7 + (h[1] % 7 >= 1));
   s.lines_per_page = static_cast<int16_t>(h[2] | (h[3] << 8));
   s.left_margin = static_cast<int16_t>(h[4] * 3 - 200);
@@ -135,16 +128,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const tessel::Settings asked = s;
 
   MemoryFile file(image, opens, replaces);
-  try {
-    tessel::run_defaults_mode(*job, file);
-    invariant_broken("the defaults mode returned");
-  } catch (const tessel::ExitRequest& exit) {
-    CHECK(exit.code == 1);
-  }
-  const std::string& said = console.text();
-  CHECK(said.size() >= kExitPrompt.size() &&
-        said.compare(said.size() - kExitPrompt.size(), kExitPrompt.size(), kExitPrompt) == 0);
-  std::string message = said.substr(0, said.size() - kExitPrompt.size());
+  tessel::DefaultsRun result = tessel::run_defaults_mode(console, s, file);
+  const std::string& message = console.text();
 
   // Where the block must be found: the first marker in what is read, with
   // the name before it inside the data and ample data after it.
@@ -155,6 +140,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   bool too_long = store && asked.output_name.size() > 24;
   if (too_long || !opens || n == 0 || !usable) {
+    CHECK(result == tessel::DefaultsRun::refused);
     CHECK(message.find("LISTING") == std::string::npos);
     CHECK(file.bytes() == image);
     return 0;
@@ -178,6 +164,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     stored = replaces;
   }
+  CHECK(result == tessel::DefaultsRun::listed);
   const std::vector<uint8_t>& now = stored ? expected : image;
   CHECK(file.bytes() == now);
   std::string listing = expected_listing(now.data() + pos, asked.biasfont);

@@ -18,7 +18,7 @@
 #include <string_view>
 
 #include "input/utf8_text.h"
-#include "platform/byte_source.h"
+#include "support/memory_source.h"
 
 #include "check.h"
 

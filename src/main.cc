@@ -12,9 +12,10 @@
 #include "store/defaults.h"
 
 int main(int argc, char** argv) {
-  // A printer or pipe that goes away must give an error we can report,
-  // not end the run silently.
+  // A printer or pipe that goes away, or a file that reaches the size
+  // limit, must give an error we can report, not end the run silently.
   signal(SIGPIPE, SIG_IGN);
+  signal(SIGXFSZ, SIG_IGN);
   tessel::ensure_standard_descriptors();
   tessel::TerminalConsole console;
   std::unique_ptr<tessel::Job> job;
@@ -22,11 +23,12 @@ int main(int argc, char** argv) {
   try {
     job = std::make_unique<tessel::Job>(console);
     args.assign(argv + (argc > 0 ? 1 : 0), argv + argc);
+    // The locale is chosen once: its text encoding holds for every file.
+    if (tessel::adopt_text_locale()) job->input.utf8 = std::make_shared<tessel::Utf8Text>();
   } catch (const std::bad_alloc&) {
     console.write("not enough memory\n");
     return 2;
   }
   job->settings = tessel::stored_settings();
-  if (tessel::adopt_text_locale()) job->input.utf8 = std::make_shared<tessel::Utf8Text>();
   return tessel::run_job(*job, args);
 }

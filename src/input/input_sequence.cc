@@ -1,60 +1,95 @@
 #include "input/input_sequence.h"
 
+#include <algorithm>
+
 #include "input/input_source.h"
-#include "job/job.h"
-#include "page/compose.h"
 #include "platform/dir_search.h"
-#include "platform/file_kind.h"
-#include "printer/printer.h"
 
 namespace tessel {
+namespace {
 
-int open_next_input(Job& job) {
-  InputSequence& seq = job.input;
-  job.composer.source_page_number = 0;
+// A wildcard never matches the output: it may have been created by this
+// very run, and would be read while it grows.
+void pass_over_output(const InputSequence& seq, const std::string& prefix,
+                      std::vector<std::string>& matches) {
+  if (!seq.output_identity) return;
+  std::erase_if(matches, [&](const std::string& name) {
+    return file_identity(prefix + name) == seq.output_identity;
+  });
+}
+
+bool is_standard_input(const std::string& name) {
+  std::optional<FileIdentity> file = file_identity(name);
+  return file && file == file_identity(0);
+}
+
+}  // namespace
+
+bool names_standard_input(const InputSequence& seq) {
+  return std::any_of(seq.file_names.begin(), seq.file_names.end(), [](const std::string& name) {
+    return !is_pattern(name) && is_standard_input(name);
+  });
+}
+
+std::string input_that_is_the_output(const InputSequence& seq) {
+  if (!seq.output_identity) return {};
+  for (const std::string& name : seq.file_names)
+    if (!is_pattern(name) && file_identity(name) == seq.output_identity) return name;
+  return {};
+}
+
+InputOpen open_next_input(InputSequence& seq, Console& console) {
   if (seq.input_stream.state() != InputStream::State::none) {
     if (seq.input_stream.read_error()) seq.read_failed = true;
     seq.input_stream.finish();
-    if (seq.next_match < seq.matches.size()) return open_input_file(job);
+    if (seq.next_match < seq.matches.size()) return open_input_file(seq, console);
   }
-  return open_next_pattern(job) == 0 ? 0 : 1;
+  return open_next_pattern(seq, console);
 }
 
-int open_next_pattern(Job& job) {
-  InputSequence& seq = job.input;
-  while (job.file_index < job.file_names.size()) {
-    seq.current_pattern = job.file_names[job.file_index++];
+InputOpen open_next_pattern(InputSequence& seq, Console& console) {
+  while (seq.file_index < seq.file_names.size()) {
+    seq.current_pattern = seq.file_names[seq.file_index++];
     seq.matches = find_matching_files(seq.current_pattern);
     seq.next_match = 0;
-    if (seq.matches.empty()) continue;
     seq.prefix_length = directory_prefix_length(seq.current_pattern);
-    return open_input_file(job);
+    pass_over_output(seq, seq.current_pattern.substr(0, seq.prefix_length), seq.matches);
+    if (seq.matches.empty()) continue;
+    return open_input_file(seq, console);
   }
   seq.matches.clear();
   seq.next_match = 0;
-  return 1;
+  return InputOpen::none;
 }
 
-int open_input_file(Job& job) {
-  InputSequence& seq = job.input;
+InputOpen open_input_file(InputSequence& seq, Console& console) {
   seq.current_file_name = seq.current_pattern.substr(0, seq.prefix_length) +
                           seq.matches[seq.next_match++];
-  job.console.write(format("printing %s\n", seq.current_file_name.c_str()));
+  console.write(format("printing %s\n", seq.current_file_name.c_str()));
   seq.footer_name = seq.utf8 ? seq.utf8->decode(seq.current_file_name) : seq.current_file_name;
-  if (is_standard_input(seq.current_file_name)) job.console.keep_off_standard_input();
-  // Automargin reads each file twice, and odd pages are followed by a pass
-  // over the even ones.
-  bool read_again = job.settings.automargin != 0 || job.settings.odd_even == 0;
-  auto source = open_input_source(seq, seq.current_file_name, read_again);
+  if (is_standard_input(seq.current_file_name)) console.keep_off_standard_input();
+  auto source = open_input_source(seq, seq.current_file_name, seq.read_streams_again);
   if (!source) {
     seq.input_stream.finish();
     seq.read_failed = true;
-    return 1;
+    return InputOpen::none;
   }
   seq.input_stream.open(std::move(source));
-  if (job.settings.automargin != 0) measure_automargin(job);
-  send_horizontal_setup(job, layout_of(job.settings));
-  return 0;
+  return InputOpen::opened;
+}
+
+void reopen_current_input(InputSequence& seq) {
+  seq.input_stream.finish();
+  if (auto source = reopen_input_source(seq)) {
+    seq.input_stream.open(std::move(source));
+  } else {
+    seq.read_failed = true;  // the file ends here; the run says so at its end
+  }
+}
+
+void restart_input_sequence(InputSequence& seq) {
+  seq.input_stream.reset();
+  seq.file_index = 0;
 }
 
 }  // namespace tessel

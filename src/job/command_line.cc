@@ -1,7 +1,6 @@
 #include "job/command_line.h"
 
-#include "job/exit.h"
-#include "job/job.h"
+#include "settings/options.h"
 
 namespace tessel {
 namespace {
@@ -11,36 +10,6 @@ int16_t switch_value(std::string_view arg) {
   return (arg.size() > 2 && arg[2] == '-') ? 0 : 1;
 }
 
-int16_t* number_field(Settings& s, char letter) {
-  switch (letter) {
-    case 'B': return &s.biasfont;
-    case 'C': return &s.max_blank_lines;
-    case 'F': return &s.top_blank_lines;
-    case 'L': return &s.lines_per_page;
-    case 'M': return &s.left_margin;
-    case 'R': return &s.right_margin;
-    case 'S': return &s.skip_pages;
-    case 'U': return &s.automargin;
-    case 'W': return &s.column_width;
-    case 'X': return &s.fixpage;
-    case 'Y': return &s.defaults_mode;
-    default: return nullptr;
-  }
-}
-
-int16_t* switch_field(Settings& s, char letter) {
-  switch (letter) {
-    case 'A': return &s.append_files;
-    case 'D': return &s.delimit_pages;
-    case 'H': return &s.thinfont;
-    case 'N': return &s.print_page_numbers;
-    case 'P': return &s.pause_before_page;
-    case 'T': return &s.truncate_lines;
-    case '?': return &s.ask_filenames;
-    default: return nullptr;
-  }
-}
-
 char upper_ascii(char c) {
   return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
 }
@@ -48,48 +17,50 @@ char upper_ascii(char c) {
 // Applies one option; false when it is not one.
 bool apply_option(Settings& s, std::string_view arg) {
   if (arg.size() < 2) return false;
-  char letter = upper_ascii(arg[1]);
+  const OptionSpec* option = find_option(upper_ascii(arg[1]));
+  if (option == nullptr) return false;
   std::string_view rest = arg.substr(2);
-  if (int16_t* field = number_field(s, letter)) {
-    *field = parse_number(rest);
-    if (letter == 'Y' && *field == 2) reset_factory_defaults(s);
-  } else if (int16_t* sw = switch_field(s, letter)) {
-    *sw = switch_value(arg);
-  } else if (letter == 'O' || letter == 'E') {
-    s.odd_even = switch_value(arg) ? (letter == 'O' ? 0 : 1) : 2;
-  } else if (letter == 'Z') {
-    s.output_name = std::string(rest);
-  } else {
-    return false;
+  switch (option->kind) {
+    case OptionKind::number:
+      s.*option->field = parse_number(rest);
+      // -Y2 stores the options that follow it over the factory values.
+      if (option->field == &Settings::defaults_mode && s.defaults_mode == 2)
+        reset_factory_defaults(s);
+      break;
+    case OptionKind::toggle:
+      s.*option->field = switch_value(arg);
+      break;
+    case OptionKind::odd_even:
+      s.odd_even = switch_value(arg) ? (option->letter == 'O' ? 0 : 1) : 2;
+      break;
+    case OptionKind::text:
+      s.output_name = std::string(rest);
+      break;
   }
   return true;
 }
 
 }  // namespace
 
-bool help_requested(const Job& job, const std::vector<std::string_view>& args) {
-  if (args.empty()) return job.settings.ask_filenames == 0;
+bool help_requested(const Settings& settings, const std::vector<std::string_view>& args) {
+  if (args.empty()) return settings.ask_filenames == 0;
   return args[0] == "?";
 }
 
-void parse_command_line(Job& job, const std::vector<std::string_view>& args) {
+std::optional<std::string_view> parse_command_line(Settings& settings,
+                                                   std::vector<std::string>& file_names,
+                                                   const std::vector<std::string_view>& args) {
   for (std::string_view arg : args) {
     if (arg.empty() || arg[0] != '-') {
-      job.file_names.emplace_back(arg);
+      file_names.emplace_back(arg);
       continue;
     }
-    if (!apply_option(job.settings, arg)) {
-      // A -Z- before the bad option already claimed standard output.
-      job.console.use_error_stream(job.settings.output_name == "-");
-      job.console.write(format("\n%.*s is an invalid option\n",
-                               static_cast<int>(arg.size()), arg.data()));
-      finish_and_exit(job, 1);
-    }
+    if (!apply_option(settings, arg)) return arg;
   }
+  return std::nullopt;
 }
 
-void validate_settings(Job& job) {
-  Settings& s = job.settings;
+const char* validate_settings(Settings& s) {
   const char* failure = nullptr;
   if (s.append_files != 0 && s.automargin > 0) {
     failure = "append and automargin options are incompatible\n";
@@ -110,10 +81,7 @@ void validate_settings(Job& job) {
     else if (s.column_width < 50 || s.column_width > 90)
       failure = "minimum column width= 50, maximum= 90";
   }
-  if (failure) {
-    job.console.write(failure);
-    finish_and_exit(job, 1);
-  }
+  return failure;
 }
 
 }  // namespace tessel

@@ -2,27 +2,34 @@
 #define TESSEL_JOB_COMMAND_LINE_H
 
 #include <cstdint>
+#include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
-namespace tessel {
+#include "platform/console.h"
+#include "settings/settings.h"
 
-struct Job;
+namespace tessel {
 
 // The number of an option: blanks, tabs and "+" skipped, one "-" allowed,
 // digits up to the first non-digit, wrapping to 16 bits.
 int16_t parse_number(std::string_view text);
 
 // True when the help screen is due before anything else is read.
-bool help_requested(const Job& job, const std::vector<std::string_view>& args);
+bool help_requested(const Settings& settings, const std::vector<std::string_view>& args);
 
-// Applies every option in order and collects the file names.
-void parse_command_line(Job& job, const std::vector<std::string_view>& args);
+// Applies every option in order and collects the file names; stops at the
+// first argument that starts with "-" but is no option, and returns it.
+std::optional<std::string_view> parse_command_line(Settings& settings,
+                                                   std::vector<std::string>& file_names,
+                                                   const std::vector<std::string_view>& args);
 
-[[noreturn]] void print_help(Job& job);
+void print_help(Console& console);
 
-// The range rules a printing run must pass.
-void validate_settings(Job& job);
+// The range rules a printing run must pass: nullptr when they hold, else
+// the message that refuses the run. A fixpage sets the lines it implies.
+const char* validate_settings(Settings& settings);
 
 }  // namespace tessel
 

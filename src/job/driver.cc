@@ -3,11 +3,12 @@
 #include "input/input_sequence.h"
 #include "job/command_line.h"
 #include "job/exit.h"
-#include "job/job.h"
+#include "page/automargin.h"
 #include "page/compose.h"
+#include "page/emit.h"
 #include "platform/dir_search.h"
-#include "platform/file_kind.h"
 #include "platform/output_device.h"
+#include "platform/rewritable_file.h"
 #include "platform/self_path.h"
 #include "printer/font.h"
 #include "printer/printer.h"
@@ -17,18 +18,108 @@ namespace tessel {
 namespace {
 
 constexpr size_t TYPED_LINE_LENGTH = 79;
+constexpr const char* kGeometryOutOfRange = "page geometry out of range\n";
 
 void choose_console_stream(Job& job) {
-  job.console.use_error_stream(job.settings.output_name == "-");
+  job.console.use_error_stream(names_standard_output(job.settings.output_name));
 }
 
-[[noreturn]] void fail(Job& job, const char* message) {
-  job.console.write(message);
-  finish_and_exit(job, 1);
+void check_output(Job& job) {
+  if (job.printer.output_stream->broken()) fail(job, kWriteFailed);
 }
 
-void open_first_input(Job& job) {
-  if (open_next_input(job) != 0) fail(job, "filename error\n");
+// Automargin reads the new file once to fit the layout to it, then from
+// its start again to print it.
+void fit_automargin(Job& job) {
+  Settings& s = job.settings;
+  measure_automargin(s, job.input.input_stream);
+  reopen_current_input(job.input);
+  job.console.write(format("margin=%d, column width=%d ", s.left_margin, s.column_width));
+}
+
+// Opens the next input file and sends the layout it is printed with.
+// Failures become the stop message, for the driver to end the run with
+// once the composer has handed control back.
+NextFile open_next_file(Job& job) {
+  job.composer.start_file();
+  if (open_next_input(job.input, job.console) == InputOpen::none) return NextFile::none;
+  if (job.settings.automargin != 0) fit_automargin(job);
+  if (send_horizontal_setup(job.printer, layout_of(job.settings)) ==
+      HorizontalSetup::out_of_range) {
+    job.stop_message = kGeometryOutOfRange;
+    return NextFile::stop;
+  }
+  if (job.printer.output_stream->broken()) {
+    job.stop_message = kWriteFailed;
+    return NextFile::stop;
+  }
+  return NextFile::opened;
+}
+
+class DriverFileSwitch final : public FileSwitch {
+ public:
+  explicit DriverFileSwitch(Job& job) : job_(job) {}
+  NextFile open_next_file() override { return tessel::open_next_file(job_); }
+
+ private:
+  Job& job_;
+};
+
+bool compose_next_page(Job& job) {
+  DriverFileSwitch files(job);
+  PageEnd end = compose_page(job.composer, job.settings, job.input, files);
+  if (end == PageEnd::stopped) fail(job, job.stop_message);
+  return end == PageEnd::more_input;
+}
+
+void pause_before_page(Job& job) {
+  if (!job.printer.output_stream->flush()) fail(job, kWriteFailed);
+  job.console.write("press any key when ready to print\n");
+  job.console.read_key();
+}
+
+void print_page(Job& job) {
+  if (job.settings.pause_before_page != 0) pause_before_page(job);
+  const Layout& layout = job.composer.page_layout;
+  if (job.printer.last_horizontal_setup != layout &&
+      send_horizontal_setup(job.printer, layout) == HorizontalSetup::out_of_range)
+    fail(job, kGeometryOutOfRange);
+  write_page(*job.printer.output_stream, job.composer, job.settings, job.page_counter);
+  check_output(job);
+}
+
+// Opens the output and learns which file it is, so that the file is never
+// read as input. The check comes once the output exists (this run may
+// create it) and before anything is written to it.
+void open_output(Job& job) {
+  job.printer.output_stream = open_printer(job.settings.output_name);
+  if (!job.printer.output_stream) fail(job, "cannot open printer\n");
+  job.input.output_identity = job.printer.output_stream->identity();
+  std::string name = input_that_is_the_output(job.input);
+  if (name.empty()) return;
+  job.printer.output_stream.reset();  // nothing sent, not even the reset
+  fail(job, format("%s is the output file\n", name.c_str()).c_str());
+}
+
+void send_setup(Job& job) {
+  send_printer_setup(job.printer);
+  check_output(job);
+}
+
+// Reads the font whole, refusing one that is cut short before anything of
+// it reaches the printer.
+void load_chosen_font(Job& job) {
+  if (load_font(job.printer.font) == FontLoad::unreadable)
+    fail(job, format("cannot read font file %s\n", job.printer.font.path.c_str()).c_str());
+}
+
+void choose_font(Job& job) {
+  std::string_view dir(job.program_path.data(), job.program_dir_length);
+  job.printer.font = open_font_file(dir, job.settings);
+  if (!job.printer.font.stream)
+    fail(job, format("cannot open font file %s\n", job.printer.font.path.c_str()).c_str());
+  load_chosen_font(job);
+  job.console.write(format("using font: %s\n", job.printer.font.path.c_str()));
 }
 
 // The odd pages must reach the printer before the user turns the paper
@@ -36,19 +127,21 @@ void open_first_input(Job& job) {
 // here and the even pages go out as a job of their own.
 void hand_odd_pages_over(Job& job) {
   if (!names_print_spooler(job.settings.output_name)) {
-    job.printer.output_stream->flush();
+    if (!job.printer.output_stream->flush()) fail(job, kWriteFailed);
     return;
   }
-  bool sent = restore_printer(job) && job.printer.output_stream->close();
+  bool sent = restore_printer(job.printer) && job.printer.output_stream->close();
   job.printer.output_stream.reset();
-  if (!sent) fail(job, "cannot write to printer\n");
+  if (!sent) fail(job, kWriteFailed);
 }
 
 void start_even_pages(Job& job) {
   if (job.printer.output_stream) return;
-  reopen_font_file(job);
-  open_printer(job);
-  send_printer_setup(job);
+  if (!reopen_font_file(job.printer.font))
+    fail(job, format("cannot open font file %s\n", job.printer.font.path.c_str()).c_str());
+  load_chosen_font(job);
+  open_output(job);
+  send_setup(job);
   job.printer.last_horizontal_setup.reset();
 }
 
@@ -56,41 +149,56 @@ void start_even_pages(Job& job) {
 void restart_input(Job& job) {
   start_even_pages(job);
   job.page_counter = 0;
-  job.composer.source_line_count = 0;
-  job.composer.pending_delimiter = 0;
-  job.composer.source_page_just_ended = false;
-  job.composer.last_page_full = false;
-  job.input.input_stream.reset();
-  job.file_index = 0;
+  job.composer.restart_pass();
+  restart_input_sequence(job.input);
   open_first_input(job);
 }
 
-// Text on standard input must not be taken for keys, nor typed names.
-void keep_prompts_off_printed_input(Job& job) {
-  for (const std::string& name : job.file_names)
-    if (is_standard_input(name)) job.console.keep_off_standard_input();
+void run_defaults_request(Job& job) {
+  DiskFile executable(job.program_path);
+  run_defaults_mode(job.console, job.settings, executable);
+  finish_and_exit(job, 1);
+}
+
+void parse_arguments(Job& job, const std::vector<std::string_view>& args) {
+  std::optional<std::string_view> bad = parse_command_line(job.settings, job.input.file_names, args);
+  if (!bad) return;
+  // A -Z- before the bad option already claimed standard output.
+  choose_console_stream(job);
+  job.console.write(format("\n%.*s is an invalid option\n", static_cast<int>(bad->size()), bad->data()));
+  finish_and_exit(job, 1);
+}
+
+void check_settings(Job& job) {
+  if (const char* failure = validate_settings(job.settings)) fail(job, failure);
+  if (!page_geometry_valid(job.settings)) fail(job, kGeometryOutOfRange);
+  job.printer.vmi_command = format_vmi_command(job.settings);
 }
 
 void drive(Job& job, const std::vector<std::string_view>& args) {
   choose_console_stream(job);
-  if (help_requested(job, args)) print_help(job);
-  parse_command_line(job, args);
-  keep_prompts_off_printed_input(job);
+  if (help_requested(job.settings, args)) {
+    print_help(job.console);
+    finish_and_exit(job, 1);
+  }
+  parse_arguments(job, args);
+  // Text on standard input is neither keys nor typed names.
+  if (names_standard_input(job.input)) job.console.keep_off_standard_input();
   choose_console_stream(job);
   locate_program_path(job);
-  if (job.settings.defaults_mode != 0) run_defaults_mode(job);
+  if (job.settings.defaults_mode != 0) run_defaults_request(job);
   if (job.settings.ask_filenames != 0) read_typed_names(job);
   job.program_dir_length = directory_prefix_length(job.program_path);
-  validate_settings(job);
-  check_page_geometry(job);
-  format_vmi_command(job);
-  open_font_file(job);
-  if (job.file_names.empty()) fail(job, "no filenames specified\n");
-  job.file_index = 0;
-  open_printer(job);
-  send_printer_setup(job);
+  check_settings(job);
+  // Automargin reads each file twice, and odd pages are followed by a
+  // pass over the even ones: a stream's text is kept for that.
+  job.input.read_streams_again = job.settings.automargin != 0 || job.settings.odd_even == 0;
+  choose_font(job);
+  if (job.input.file_names.empty()) fail(job, "no filenames specified\n");
+  job.input.file_index = 0;
+  open_output(job);
+  send_setup(job);
   open_first_input(job);
-  job.row_format_width = job.settings.column_width;
   for (;;) {
     run_pass(job);
     if (job.input.read_failed) fail(job, "filename error\n");
@@ -106,37 +214,67 @@ void drive(Job& job, const std::vector<std::string_view>& args) {
 
 void locate_program_path(Job& job) {
   if (job.program_path.empty()) job.program_path = executable_path();
+  // The fonts and the stored defaults are those beside the program; they
+  // are never looked for anywhere else.
+  if (job.program_path.empty()) fail(job, "cannot find the program's directory\n");
+}
+
+void open_first_input(Job& job) {
+  switch (open_next_file(job)) {
+    case NextFile::opened: return;
+    case NextFile::none: fail(job, "filename error\n");
+    case NextFile::stop: fail(job, job.stop_message);
+  }
 }
 
 void read_typed_names(Job& job) {
   job.console.write("\nEnter path\\filenames to print (separated by spaces).Wildcards OK:\n");
   std::string line;
+  auto ends_line = [](int byte) { return byte == -1 || byte == '\n' || byte == 26; };
+  int byte = 0;
   for (size_t read = 0; read < TYPED_LINE_LENGTH; ++read) {
-    int byte = job.console.read_line_byte();
-    if (byte == -1 || byte == '\n' || byte == 26) break;
+    byte = job.console.read_line_byte();
+    if (ends_line(byte)) break;
     if (byte != '\r') line += static_cast<char>(byte);
   }
+  // The rest of an over-long line is dropped with it, so that it cannot
+  // answer a later prompt.
+  while (!ends_line(byte)) byte = job.console.read_line_byte();
   line.resize(line.find('\0') == std::string::npos ? line.size() : line.find('\0'));
   if (line.empty()) return;
   size_t start = 0;
   for (size_t i = 0; i < line.size(); ++i) {
     if (line[i] == ' ' || line[i] == ',' || line[i] == ';') {
-      job.file_names.push_back(line.substr(start, i - start));
+      job.input.file_names.push_back(line.substr(start, i - start));
       start = i + 1;
     }
   }
-  job.file_names.push_back(line.substr(start));
+  job.input.file_names.push_back(line.substr(start));
 }
 
-void run_pass(Job& job) {
+void run_pass(Job& job, PassObserver* observer) {
+  auto composed = [&](bool more) {
+    if (observer) observer->page_composed(job);
+    return more;
+  };
   for (;;) {
-    int16_t n = job.page_counter;
-    job.page_counter = wrap16(n + 1);
+    int64_t n = job.page_counter;
+    job.page_counter = n + 1;
     if (!(n < job.settings.skip_pages)) break;
-    if (compose_page(job) == 0) break;
+    if (!composed(compose_next_page(job))) break;
   }
-  while (compose_page(job) != 0) emit_page(job);
-  if (!job.composer.page_is_spare) emit_page(job);
+  auto emit = [&] {
+    if (observer) observer->page_emitting(job);
+    emit_page(job);
+    if (observer) observer->page_emitted(job);
+  };
+  while (composed(compose_next_page(job))) emit();
+  if (!job.composer.page_is_spare) emit();
+}
+
+void emit_page(Job& job) {
+  if (page_selected(job.page_counter, job.settings)) print_page(job);
+  ++job.page_counter;
 }
 
 void ask_for_even_pass(Job& job) {
@@ -153,11 +291,7 @@ void ask_for_even_pass(Job& job) {
 
 int run_job(Job& job, const std::vector<std::string_view>& args) {
   try {
-    try {
-      drive(job, args);
-    } catch (const OutputFailure&) {
-      fail(job, "cannot write to printer\n");
-    }
+    drive(job, args);
   } catch (const ExitRequest& request) {
     return request.code;
   }

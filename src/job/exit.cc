@@ -1,17 +1,11 @@
 #include "job/exit.h"
 
-#include "job/job.h"
 #include "printer/printer.h"
 
 namespace tessel {
-namespace {
-
-constexpr const char* kWriteFailed = "cannot write to printer\n";
-
-}  // namespace
 
 void finish_and_exit(Job& job, int code) {
-  if (!restore_printer(job) && code == 0) {
+  if (!restore_printer(job.printer) && code == 0) {
     job.console.write(kWriteFailed);
     code = 1;
   }
@@ -27,6 +21,11 @@ void finish_and_exit(Job& job, int code) {
     finish_and_exit(job, 1);
   }
   throw ExitRequest{code};
+}
+
+void fail(Job& job, const char* message) {
+  job.console.write(message);
+  finish_and_exit(job, 1);
 }
 
 }  // namespace tessel

@@ -1,11 +1,12 @@
 #ifndef TESSEL_JOB_EXIT_H
 #define TESSEL_JOB_EXIT_H
 
+#include "job/job.h"
+
 namespace tessel {
 
-struct Job;
-
-// Unwinds to the driver's top, which ends the run with this code.
+// Unwinds to run_job(), which ends the run with this code. Only the
+// driver throws it: every subsystem below reports failures as values.
 struct ExitRequest {
   int code;
 };
@@ -13,6 +14,11 @@ struct ExitRequest {
 // The one way out of a run: resets the printer, waits for a key after a
 // failure, closes the streams after success.
 [[noreturn]] void finish_and_exit(Job& job, int code);
+
+// Says why on the console, then ends the run with exit code 1.
+[[noreturn]] void fail(Job& job, const char* message);
+
+constexpr const char* kWriteFailed = "cannot write to printer\n";
 
 }  // namespace tessel
 

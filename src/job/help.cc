@@ -1,6 +1,4 @@
 #include "job/command_line.h"
-#include "job/exit.h"
-#include "job/job.h"
 
 namespace tessel {
 namespace {
@@ -34,12 +32,11 @@ constexpr const char* help_lines[] = {
 
 }  // namespace
 
-void print_help(Job& job) {
+void print_help(Console& console) {
   for (const char* line : help_lines) {
-    job.console.write(line);
-    job.console.write("\n");
+    console.write(line);
+    console.write("\n");
   }
-  finish_and_exit(job, 1);
 }
 
 }  // namespace tessel

@@ -1,17 +1,20 @@
-#include "input/input_source.h"
-#include "job/job.h"
-#include "page/compose.h"
+#include "page/automargin.h"
+
+#include <algorithm>
+#include <cstdint>
+
 #include "page/control_bytes.h"
+#include "page/page_buffer.h"
 
 namespace tessel {
 namespace {
 
 // How far a file's text reaches, in 1-based columns with tabs expanded.
-// Columns are counted in full ints: a line longer than 32767 bytes must not
-// wrap around and hide how wide it is.
+// Columns are counted in 64 bits: a line of 2 GiB or more must not wrap
+// around and hide how wide it is.
 struct TextExtent {
-  int min_first_column = 200;
-  int max_last_column = 0;
+  int64_t min_first_column = 200;
+  int64_t max_last_column = 0;
 };
 
 class ExtentScanner {
@@ -41,11 +44,11 @@ class ExtentScanner {
     if (first < n) {
       size_t last = n - 1;
       while (from[last] == ' ') --last;
-      if (!line_has_text_) first_column_ = column_ + static_cast<int>(first) + 1;
+      if (!line_has_text_) first_column_ = column_ + static_cast<int64_t>(first) + 1;
       line_has_text_ = true;
-      last_column_ = column_ + static_cast<int>(last) + 1;
+      last_column_ = column_ + static_cast<int64_t>(last) + 1;
     }
-    column_ += static_cast<int>(n);
+    column_ += static_cast<int64_t>(n);
   }
   void end_line() {
     column_ = 0;
@@ -61,9 +64,9 @@ class ExtentScanner {
 
  private:
   TextExtent extent_;
-  int column_ = 0;
-  int first_column_ = 200;
-  int last_column_ = 0;
+  int64_t column_ = 0;
+  int64_t first_column_ = 200;
+  int64_t last_column_ = 0;
   bool line_has_text_ = false;
 };
 
@@ -93,28 +96,19 @@ TextExtent scan(InputStream& in) {
 
 }  // namespace
 
-void measure_automargin(Job& job) {
-  Settings& s = job.settings;
-  InputStream& in = job.input.input_stream;
+void measure_automargin(Settings& s, InputStream& in) {
   TextExtent extent = scan(in);
   // A file without any text has no leftmost column; print it as if its
   // text began in the first one, so the margin stays the one asked for.
   if (extent.min_first_column == 200 && extent.max_last_column == 0)
     extent.min_first_column = 1;
-  int width = (extent.max_last_column < 90 ? extent.max_last_column : 90) + 1;
+  int64_t width = std::min<int64_t>(extent.max_last_column, WIDEST_COLUMN - 1) + 1;
   s.column_width = static_cast<int16_t>(width < 69 ? 69 : width);
   s.left_margin = wrap16(s.automargin - extent.min_first_column + 1);
-  in.finish();
-  if (auto source = reopen_input_source(job.input)) {
-    in.open(std::move(source));
-  } else {
-    job.input.read_failed = true;  // the file ends here; the run says so at its end
-  }
   if (s.odd_even == 1) {
     s.right_margin = s.left_margin;
     s.left_margin = 0;
   }
-  job.console.write(format("margin=%d, column width=%d ", s.left_margin, s.column_width));
 }
 
 }  // namespace tessel

@@ -5,8 +5,6 @@
 #include <cstdint>
 #include <cstring>
 
-#include "input/input_sequence.h"
-#include "job/job.h"
 #include "page/control_bytes.h"
 #include "page/source_pages.h"
 
@@ -72,20 +70,28 @@ void store_tab_run_blanks(char* to, int column, int count) {
     std::memset(to + column, ' ', static_cast<size_t>(count));
 }
 
+// A block copy of plain text reads up to four scan blocks past where it
+// starts, and the input keeps that much readable past its bytes.
+static_assert(InputStream::kScanSlack >= 4 * kScanBlock);
+// A tab's blanks and a run of tabs' blanks go in one move where the row
+// has room for them.
+static_assert(TAB_WIDTH <= ROW_BYTES);
+
 class Composer {
  public:
-  explicit Composer(Job& job)
-      : job_(job),
-        s_(job.settings),
-        cs_(job.composer),
-        in_(job.input.input_stream),
+  Composer(ComposerState& cs, const Settings& s, InputSequence& input, FileSwitch& files)
+      : s_(s),
+        cs_(cs),
+        input_(input),
+        in_(input.input_stream),
+        files_(files),
         width_(cs_.page_layout.column_width),
         last_row_(2 * s_.lines_per_page - 1) {}
 
-  int run();
+  PageEnd run();
 
  private:
-  enum class Step { go_on, page_full, next_file, input_done };
+  enum class Step { go_on, page_full, next_file, input_done, stopped };
   static constexpr int kNoNul = ROW_BYTES;
 
   char* row() { return cs_.page.rows[cs_.current_row]; }
@@ -126,6 +132,7 @@ class Composer {
 
   Step treat(int byte);
   Step end_of_input();
+  void take_layout_of_new_file();
   Step tab();
   Step line_end();
   Step form_feed();
@@ -140,11 +147,14 @@ class Composer {
   }
   bool store_control_byte(char byte, char* to, int& column);
 
-  Job& job_;
   const Settings& s_;
   ComposerState& cs_;
+  InputSequence& input_;
   InputStream& in_;
-  const int width_;
+  FileSwitch& files_;
+  // The width rows wrap at: the page's, which a file that begins on an
+  // untouched page replaces with its own.
+  int width_;
   const int last_row_;
   uint16_t blank_run_ = 0;
   // The column of the first NUL stored in the current row: the row's
@@ -152,14 +162,14 @@ class Composer {
   int nul_column_ = kNoNul;
 };
 
-int Composer::run() {
+PageEnd Composer::run() {
   for (int r = 0; r <= last_row_; ++r) cs_.page.rows[r][0] = '\0';
   std::fill_n(cs_.page.text_length, last_row_ + 1, uint8_t{0});
   cs_.current_row = 0;
   begin_row();
   cs_.page_is_spare = false;
   if (cs_.pending_delimiter != 0) {
-    write_delimiter_line(job_, 0, cs_.pending_delimiter);
+    write_delimiter_line(cs_, 0, cs_.pending_delimiter);
     cs_.pending_delimiter = 0;
     cs_.current_row = 1;
   }
@@ -168,9 +178,10 @@ int Composer::run() {
     if (byte != kFf) cs_.source_page_just_ended = false;
     switch (treat(byte)) {
       case Step::go_on: break;
-      case Step::page_full: cs_.last_page_full = true; return 1;
-      case Step::next_file: cs_.last_page_full = false; return 1;
-      case Step::input_done: cs_.last_page_full = false; return 0;
+      case Step::page_full: cs_.last_page_full = true; return PageEnd::more_input;
+      case Step::next_file: cs_.last_page_full = false; return PageEnd::more_input;
+      case Step::input_done: cs_.last_page_full = false; return PageEnd::input_done;
+      case Step::stopped: return PageEnd::stopped;
     }
   }
 }
@@ -195,19 +206,31 @@ Composer::Step Composer::treat(int byte) {
 Composer::Step Composer::end_of_input() {
   terminate_row();
   bool nothing_yet = page_untouched() && cs_.last_page_full;
-  if (open_next_input(job_) != 0) {
-    cs_.page_is_spare = nothing_yet;
-    return Step::input_done;
+  switch (files_.open_next_file()) {
+    case NextFile::opened: break;
+    case NextFile::none: cs_.page_is_spare = nothing_yet; return Step::input_done;
+    case NextFile::stop: return Step::stopped;
   }
-  if (s_.append_files != 0) return end_row();
+  if (s_.append_files != 0) {
+    // No text of the last file is on this page: the new one's is the first.
+    if (nothing_yet) take_layout_of_new_file();
+    return end_row();
+  }
   if (nothing_yet) {
     // The last file ended exactly at the end of the previous page; the new
     // file starts here rather than after a page without text.
-    cs_.page_file_name = job_.input.footer_name;
-    cs_.page_layout = layout_of(s_);
+    cs_.page_file_name = input_.footer_name;
+    take_layout_of_new_file();
     return Step::go_on;
   }
   return Step::next_file;
+}
+
+// The new file was measured after this page was begun; its lines wrap at
+// its own width, and the page prints with its layout.
+void Composer::take_layout_of_new_file() {
+  cs_.page_layout = layout_of(s_);
+  width_ = cs_.page_layout.column_width;
 }
 
 Composer::Step Composer::tab() {
@@ -225,7 +248,7 @@ Composer::Step Composer::line_end() {
   terminate_row();
   if (++cs_.source_line_count >= SOURCE_PAGE_LINES) {
     cs_.source_page_just_ended = true;
-    if (end_source_page(job_) == 1) return end_row();
+    if (end_source_page(cs_, s_) == SourcePageEnd::row_ended) return end_row();
   }
   uint16_t before = blank_run_++;
   if (before > static_cast<uint16_t>(s_.max_blank_lines)) {
@@ -244,7 +267,7 @@ Composer::Step Composer::form_feed() {
     cs_.source_page_just_ended = false;
     return Step::go_on;
   }
-  end_source_page(job_);
+  end_source_page(cs_, s_);
   return end_row();
 }
 
@@ -354,10 +377,11 @@ bool Composer::store_control_byte(char byte, char* to, int& column) {
 
 }  // namespace
 
-int compose_page(Job& job) {
-  job.composer.page_file_name = job.input.footer_name;
-  job.composer.page_layout = layout_of(job.settings);
-  return Composer(job).run();
+PageEnd compose_page(ComposerState& cs, const Settings& settings, InputSequence& input,
+                     FileSwitch& files) {
+  cs.page_file_name = input.footer_name;
+  cs.page_layout = layout_of(settings);
+  return Composer(cs, settings, input, files).run();
 }
 
 }  // namespace tessel

@@ -1,25 +1,33 @@
 #ifndef TESSEL_PAGE_COMPOSE_H
 #define TESSEL_PAGE_COMPOSE_H
 
+#include "input/input_sequence.h"
+#include "page/page_buffer.h"
+#include "settings/settings.h"
+
 namespace tessel {
 
-struct Job;
+enum class NextFile { opened, none, stop };
 
-// Fills the page buffer with the next page of input. 1: more input
-// follows; 0: the input is exhausted and this page holds its last text.
-int compose_page(Job& job);
+// How the composer moves on when a file ends. The driver supplies it: a
+// new file may change the layout and sends its set-up to the printer.
+class FileSwitch {
+ public:
+  virtual ~FileSwitch() = default;
+  // Opens the next input file; stop when the run must end at once.
+  virtual NextFile open_next_file() = 0;
+};
 
-// Ends a source page (a form feed or 66 lines): delimiter lines and fixed
-// blocks. 1 when it ended the current row, else 0.
-int end_source_page(Job& job);
+enum class PageEnd {
+  more_input,   // the input goes on past this page
+  input_done,   // the input is exhausted; this page holds its last text
+  stopped,      // the file switch asked to stop
+};
 
-// Reads the current file once to fit the width and margins to its text,
-// then reopens it.
-void measure_automargin(Job& job);
-
-// Writes the page buffer to the printer, or passes over it by the odd/even
-// rule, and counts it.
-void emit_page(Job& job);
+// Fills the page buffer with the next page of input, laid out by the
+// settings as they stand when the page begins.
+PageEnd compose_page(ComposerState& cs, const Settings& settings, InputSequence& input,
+                     FileSwitch& files);
 
 }  // namespace tessel
 

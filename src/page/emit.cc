@@ -1,3 +1,5 @@
+#include "page/emit.h"
+
 #include <algorithm>
 #include <array>
 #include <charconv>
@@ -6,14 +8,13 @@
 #include <string>
 #include <string_view>
 
-#include "job/job.h"
-#include "page/compose.h"
-#include "printer/printer.h"
 
 namespace tessel {
 namespace {
 
 constexpr size_t kBlankSpan = 96;
+// A row's padding is always one fixed move.
+static_assert(kBlankSpan >= WIDEST_COLUMN + 1);
 constexpr auto kBlanks = [] {
   std::array<char, kBlankSpan> blanks{};
   blanks.fill(' ');
@@ -31,6 +32,11 @@ void fill_blanks(char* to, size_t n) {
 // The longest output line of rows, as write_row_pair() writes it, block
 // moves past the line's end included.
 constexpr size_t row_pair_room(size_t width) { return width + 1 + ROW_BYTES + 2; }
+// The padding's move, from the end of the left row's text, stays within
+// that room; so does the right row's.
+static_assert(kBlankSpan <= ROW_BYTES + 2);
+// A whole page's rows fit one reservation of the output buffer.
+static_assert(MAX_LINES_PER_PAGE * row_pair_room(WIDEST_COLUMN) <= OutputStream::kBufferSize);
 
 // One output line as the row format "%-{W+1}.{W}s%s\n" lays it out: the
 // left row cut to W and padded to W + 1, the right row, CR LF. Rows and
@@ -57,47 +63,36 @@ void write_rows(OutputStream& out, const PageBuffer& page, int lines, int width)
   out.commit(static_cast<size_t>(to - start));
 }
 
+// A file name's bytes below 32 print as "?": an ESC or a form feed in a
+// name must never reach the printer as a command.
+void write_name(OutputStream& out, const std::string& file_name) {
+  for (char byte : file_name) out.put_raw(static_cast<unsigned char>(byte) < 32 ? '?' : byte);
+}
+
 // "\n%s   %d\n" with the file name and page number, without building a
 // string for every page.
-void write_footer(OutputStream& out, const std::string& file_name, int page_number) {
+void write_footer(OutputStream& out, const std::string& file_name, int64_t page_number) {
   char number[16];
   char* end = std::to_chars(number, number + sizeof number, page_number).ptr;
   out.write_raw("\r\n");
-  out.write_text(file_name.c_str());  // as %s prints it: up to a NUL
+  write_name(out, file_name);
   out.write_raw("   ");
   out.write_raw(std::string_view(number, static_cast<size_t>(end - number)));
   out.write_raw("\r\n");
 }
 
-bool page_selected(const Job& job) {
-  return ((job.page_counter & 1) ^ job.settings.odd_even) != 0;
-}
-
-void print_page(Job& job) {
-  const Settings& s = job.settings;
-  OutputStream& out = *job.printer.output_stream;
-  if (s.pause_before_page != 0) {
-    out.flush();
-    job.console.write("press any key when ready to print\n");
-    job.console.read_key();
-  }
-  const Layout& layout = job.composer.page_layout;
-  if (job.printer.last_horizontal_setup != layout)
-    send_horizontal_setup(job, layout);
-  if (layout.column_width != job.row_format_width)
-    job.row_format_width = layout.column_width;
-  for (int i = 0; i < s.top_blank_lines; ++i) out.write_raw("\r\n");
-  write_rows(out, job.composer.page, s.lines_per_page, job.row_format_width);
-  if (s.print_page_numbers != 0)
-    write_footer(out, job.composer.page_file_name, job.page_counter);
-  out.put_raw('\f');
-}
-
 }  // namespace
 
-void emit_page(Job& job) {
-  if (page_selected(job)) print_page(job);
-  job.page_counter = wrap16(job.page_counter + 1);
+bool page_selected(int64_t page_counter, const Settings& settings) {
+  return ((page_counter & 1) ^ settings.odd_even) != 0;
+}
+
+void write_page(OutputStream& out, const ComposerState& cs, const Settings& s,
+                int64_t page_number) {
+  for (int i = 0; i < s.top_blank_lines; ++i) out.write_raw("\r\n");
+  write_rows(out, cs.page, s.lines_per_page, cs.page_layout.column_width);
+  if (s.print_page_numbers != 0) write_footer(out, cs.page_file_name, page_number);
+  out.put_raw('\f');
 }
 
 }  // namespace tessel

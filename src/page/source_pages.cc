@@ -2,8 +2,7 @@
 
 #include <cstring>
 
-#include "job/job.h"
-#include "page/compose.h"
+#include "platform/console.h"
 
 namespace tessel {
 namespace {
@@ -12,46 +11,44 @@ constexpr const char* delimiter_dashes = "--------------------------------------
 
 }  // namespace
 
-std::string delimiter_line(int16_t number) {
-  return format("%s%2d%s", delimiter_dashes, number, delimiter_dashes);
+std::string delimiter_line(int64_t number) {
+  return format("%s%2lld%s", delimiter_dashes, static_cast<long long>(number), delimiter_dashes);
 }
 
-void write_delimiter_line(Job& job, int row, int16_t number) {
+void write_delimiter_line(ComposerState& cs, int row, int64_t number) {
   std::string line = delimiter_line(number);
-  size_t width = static_cast<size_t>(job.composer.page_layout.column_width);
+  size_t width = static_cast<size_t>(cs.page_layout.column_width);
   if (line.size() > width) line.resize(width);
-  char* text = job.composer.page.rows[row];
+  char* text = cs.page.rows[row];
   std::memcpy(text, line.data(), line.size());
   text[line.size()] = '\0';
-  job.composer.page.text_length[row] = static_cast<uint8_t>(line.size());
+  cs.page.text_length[row] = static_cast<uint8_t>(line.size());
 }
 
-int end_source_page(Job& job) {
-  const Settings& s = job.settings;
-  ComposerState& cs = job.composer;
+SourcePageEnd end_source_page(ComposerState& cs, const Settings& s) {
   int16_t width = cs.page_layout.column_width;
   cs.source_line_count = 0;
   if (s.fixpage != 0) {
     int block_rows = s.lines_per_page / s.fixpage;
     cs.current_row = wrap16(block_rows * (cs.current_row / block_rows + 1));
     if (s.delimit_pages != 0) {
-      cs.source_page_number = wrap16(cs.source_page_number + 1);
-      write_delimiter_line(job, cs.current_row - 1, cs.source_page_number);
+      ++cs.source_page_number;
+      write_delimiter_line(cs, cs.current_row - 1, cs.source_page_number);
     }
     cs.current_column = width;
-    return 1;
+    return SourcePageEnd::row_ended;
   }
-  if (s.delimit_pages == 0) return 0;
+  if (s.delimit_pages == 0) return SourcePageEnd::row_open;
   if (cs.current_column != 0) ++cs.current_row;
-  cs.source_page_number = wrap16(cs.source_page_number + 1);
+  ++cs.source_page_number;
   if (cs.current_row >= 2 * s.lines_per_page) {
     // No room left on this page: the line opens the next one instead.
     cs.pending_delimiter = cs.source_page_number;
   } else {
-    write_delimiter_line(job, cs.current_row, cs.source_page_number);
+    write_delimiter_line(cs, cs.current_row, cs.source_page_number);
   }
   cs.current_column = width;
-  return 1;
+  return SourcePageEnd::row_ended;
 }
 
 }  // namespace tessel

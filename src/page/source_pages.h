@@ -4,15 +4,22 @@
 #include <cstdint>
 #include <string>
 
+#include "page/page_buffer.h"
+#include "settings/settings.h"
+
 namespace tessel {
 
-struct Job;
-
 // "%s%2d%s": 38 dashes, the number, 38 dashes (not yet cut to a width).
-std::string delimiter_line(int16_t number);
+std::string delimiter_line(int64_t number);
 
 // Writes the delimiter line for number into a row, cut to the page width.
-void write_delimiter_line(Job& job, int row, int16_t number);
+void write_delimiter_line(ComposerState& cs, int row, int64_t number);
+
+enum class SourcePageEnd { row_open, row_ended };
+
+// Ends a source page (a form feed or 66 lines): delimiter lines and fixed
+// blocks. row_ended when it ended the current row.
+SourcePageEnd end_source_page(ComposerState& cs, const Settings& settings);
 
 }  // namespace tessel
 

@@ -32,11 +32,4 @@ std::unique_ptr<ByteSource> open_file_source(const std::string& path) {
   return std::make_unique<FileSource>(fd);
 }
 
-ssize_t MemorySource::read(char* data, size_t size) {
-  size_t n = std::min({size, chunk_, bytes_.size() - position_});
-  std::memcpy(data, bytes_.data() + position_, n);
-  position_ += n;
-  return static_cast<ssize_t>(n);
-}
-
 }  // namespace tessel

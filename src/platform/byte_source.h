@@ -18,18 +18,6 @@ class ByteSource {
 // Opens a file for reading raw bytes; nullptr when it cannot be opened.
 std::unique_ptr<ByteSource> open_file_source(const std::string& path);
 
-class MemorySource : public ByteSource {
- public:
-  explicit MemorySource(std::string bytes, size_t chunk = 1 << 16)
-      : bytes_(std::move(bytes)), chunk_(chunk) {}
-  ssize_t read(char* data, size_t size) override;
-
- private:
-  std::string bytes_;
-  size_t chunk_;
-  size_t position_ = 0;
-};
-
 }  // namespace tessel
 
 #endif

@@ -21,6 +21,10 @@ bool has_wildcard(const std::string& name) {
 
 }  // namespace
 
+bool is_pattern(const std::string& name) {
+  return has_wildcard(name.substr(directory_prefix_length(name)));
+}
+
 size_t directory_prefix_length(const std::string& path) {
   size_t slash = path.rfind('/');
   return slash == std::string::npos ? 0 : slash + 1;

@@ -13,6 +13,9 @@ namespace tessel {
 // back without their directory, in byte order.
 std::vector<std::string> find_matching_files(const std::string& pattern);
 
+// True when the last component of a name holds a wildcard.
+bool is_pattern(const std::string& name);
+
 // Index just past the last "/" of a path; 0 when it has none.
 size_t directory_prefix_length(const std::string& path);
 

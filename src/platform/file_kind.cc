@@ -12,10 +12,4 @@ FileKind file_kind(const std::string& path) {
   return FileKind::unusable;
 }
 
-bool is_standard_input(const std::string& path) {
-  struct stat named, standard;
-  return stat(path.c_str(), &named) == 0 && fstat(0, &standard) == 0 &&
-         named.st_dev == standard.st_dev && named.st_ino == standard.st_ino;
-}
-
 }  // namespace tessel

@@ -14,9 +14,6 @@ enum class FileKind {
 
 FileKind file_kind(const std::string& path);
 
-// Whether the name leads to the very file that is standard input.
-bool is_standard_input(const std::string& path);
-
 }  // namespace tessel
 
 #endif

@@ -27,6 +27,7 @@ class FdDevice : public OutputDevice {
     fd_ = -1;
     return ::close(fd) == 0;
   }
+  std::optional<FileIdentity> identity() const override { return file_identity(fd_); }
 
  private:
   int fd_;
@@ -85,9 +86,16 @@ bool names_print_spooler(std::string_view name) {
   return lower == "prn" || lower == "lpt1" || lower == "lpt2" || lower == "lpt3";
 }
 
+bool names_standard_output(const std::string& name) {
+  if (name == "-") return true;
+  if (name.empty() || names_print_spooler(name) || standard_output_was_closed()) return false;
+  auto output = file_identity(1);
+  return output && file_identity(name) == output;
+}
+
 std::unique_ptr<OutputDevice> open_output_device(const std::string& name) {
   if (names_print_spooler(name)) return open_spooler();
-  if (name == "-") {
+  if (names_standard_output(name)) {
     // The printout must not vanish into the stand-in for a closed output.
     if (standard_output_was_closed()) return nullptr;
     return std::make_unique<FdDevice>(1, false);
@@ -96,15 +104,6 @@ std::unique_ptr<OutputDevice> open_output_device(const std::string& name) {
   int fd = open(name.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
   if (fd < 0) return nullptr;
   return std::make_unique<FdDevice>(fd, true);
-}
-
-bool MemoryDevice::write(const char* data, size_t size) {
-  if (bytes_.size() + size > fail_after_) {
-    bytes_.append(data, fail_after_ - bytes_.size());
-    return false;
-  }
-  bytes_.append(data, size);
-  return true;
 }
 
 }  // namespace tessel

@@ -2,8 +2,11 @@
 #define TESSEL_PLATFORM_OUTPUT_DEVICE_H
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
+
+#include "platform/file_identity.h"
 
 namespace tessel {
 
@@ -16,28 +19,20 @@ class OutputDevice {
   // Ends the output; false when the device reports a failure at the end
   // (a spooler that exits with an error, a file that cannot be flushed).
   virtual bool close() = 0;
+  // The file the stream goes into, when it is one that could also be read.
+  virtual std::optional<FileIdentity> identity() const { return std::nullopt; }
 };
 
 // "prn" and "lpt1".."lpt3" in any letter case name the print spooler.
 bool names_print_spooler(std::string_view name);
 
+// "-", or a name for the file that standard output already is (such as
+// /dev/stdout): the stream then goes to standard output itself, and the
+// console moves aside.
+bool names_standard_output(const std::string& name);
+
 // Opens the output named by the user; nullptr when it cannot be opened.
 std::unique_ptr<OutputDevice> open_output_device(const std::string& name);
-
-// Collects the output in memory, for tests.
-class MemoryDevice : public OutputDevice {
- public:
-  bool write(const char* data, size_t size) override;
-  bool close() override { closed_ = true; return true; }
-  void fail_after(size_t bytes) { fail_after_ = bytes; }
-  const std::string& bytes() const { return bytes_; }
-  bool closed() const { return closed_; }
-
- private:
-  std::string bytes_;
-  size_t fail_after_ = std::string::npos;
-  bool closed_ = false;
-};
 
 }  // namespace tessel
 

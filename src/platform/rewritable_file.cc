@@ -86,8 +86,13 @@ bool DiskFile::write_replacement(int fd, const unsigned char* data, size_t size)
     }
     return true;
   };
+  // The copy belongs to whoever owned the old file (root storing defaults
+  // must not take it over); the owner first, as a change of owner clears
+  // set-id bits of the mode.
   struct stat st;
-  if (fstat(fd_, &st) != 0 || calls_.fchmod(fd, st.st_mode & 07777) != 0) return false;
+  if (fstat(fd_, &st) != 0 || calls_.fchown(fd, st.st_uid, st.st_gid) != 0 ||
+      calls_.fchmod(fd, st.st_mode & 07777) != 0)
+    return false;
   if (!write_all_of(data, size)) return false;
   // The rest of the old file follows unchanged.
   std::vector<unsigned char> buffer(65536);

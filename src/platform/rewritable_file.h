@@ -30,12 +30,14 @@ struct ReplaceCalls {
   int (*fchmod)(int, mode_t) = ::fchmod;
   int (*fsync)(int) = ::fsync;
   int (*rename)(const char*, const char*) = ::rename;
+  int (*fchown)(int, uid_t, gid_t) = ::fchown;
 };
 
 // A file on disk, typically the running program's own. A running program
 // cannot write into its own file, and a half-written program would not
 // start again, so the new contents go to a new file beside it, with the
-// same mode, which then takes the old one's name in one rename.
+// same owner, group and mode, which then takes the old one's name in one
+// rename.
 class DiskFile : public RewritableFile {
  public:
   explicit DiskFile(std::string path, ReplaceCalls calls = {});

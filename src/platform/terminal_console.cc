@@ -11,9 +11,13 @@ namespace tessel {
 namespace {
 
 // The terminal mode found before a key read, put back by the signal
-// handler if the program is interrupted while the mode is changed.
+// handler if the program is interrupted while the mode is changed, and the
+// single-key mode, set again when a stopped program is continued.
 struct termios saved_mode;
+struct termios key_mode;
 volatile sig_atomic_t mode_changed = 0;
+// The terminal whose mode is changed: standard input, or the terminal the
+// prompts read when standard input is text to print.
 volatile sig_atomic_t mode_fd = 0;
 const int kRestoreSignals[] = {SIGINT, SIGQUIT, SIGTERM, SIGHUP, SIGTSTP};
 
@@ -23,22 +27,42 @@ extern "C" void restore_and_reraise(int sig) {
   raise(sig);
 }
 
+// Ctrl-Z: the shell gets the terminal as it was, and after fg the prompt
+// takes single keys again, so one key answers this prompt only.
+extern "C" void stop_and_resume(int) {
+  int saved_errno = errno;
+  if (mode_changed) tcsetattr(mode_fd, TCSANOW, &saved_mode);
+  struct sigaction stop = {}, own;
+  stop.sa_handler = SIG_DFL;
+  sigemptyset(&stop.sa_mask);
+  sigaction(SIGTSTP, &stop, &own);
+  sigset_t tstp;
+  sigemptyset(&tstp);
+  sigaddset(&tstp, SIGTSTP);
+  sigprocmask(SIG_UNBLOCK, &tstp, nullptr);
+  raise(SIGTSTP);  // stopped here until continued
+  sigaction(SIGTSTP, &own, nullptr);
+  if (mode_changed) tcsetattr(mode_fd, TCSANOW, &key_mode);
+  errno = saved_errno;
+}
+
 class SingleKeyMode {
  public:
   explicit SingleKeyMode(int fd) {
     if (tcgetattr(fd, &saved_mode) != 0) return;
     mode_fd = fd;
+    key_mode = saved_mode;
+    key_mode.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO));
+    key_mode.c_cc[VMIN] = 1;
+    key_mode.c_cc[VTIME] = 0;
     struct sigaction action = {};
-    action.sa_handler = restore_and_reraise;
     sigemptyset(&action.sa_mask);
-    for (size_t i = 0; i < std::size(kRestoreSignals); ++i)
+    for (size_t i = 0; i < std::size(kRestoreSignals); ++i) {
+      action.sa_handler = kRestoreSignals[i] == SIGTSTP ? stop_and_resume : restore_and_reraise;
       sigaction(kRestoreSignals[i], &action, &previous_[i]);
-    struct termios raw = saved_mode;
-    raw.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO));
-    raw.c_cc[VMIN] = 1;
-    raw.c_cc[VTIME] = 0;
+    }
     mode_changed = 1;
-    active_ = tcsetattr(fd, TCSANOW, &raw) == 0;
+    active_ = tcsetattr(fd, TCSANOW, &key_mode) == 0;
     if (!active_) restore_handlers();
   }
   ~SingleKeyMode() {

@@ -2,8 +2,7 @@
 
 #include <algorithm>
 
-#include "job/exit.h"
-#include "job/job.h"
+#include "printer/font_check.h"
 
 namespace tessel {
 namespace {
@@ -11,14 +10,10 @@ namespace {
 constexpr char kSubstituteFrom = 26;
 constexpr char kSubstituteTo = 30;
 
-std::string font_path(const Job& job, const std::string& name) {
-  return job.program_path.substr(0, job.program_dir_length) + name;
-}
-
-bool try_open(Job& job, const std::string& path) {
-  job.printer.font_stream = open_file_source(path);
-  job.printer.font_path = path;
-  return job.printer.font_stream != nullptr;
+bool try_open(FontFile& font, std::string path) {
+  font.stream = open_file_source(path);
+  font.path = std::move(path);
+  return font.stream != nullptr;
 }
 
 }  // namespace
@@ -33,39 +28,34 @@ std::string font_file_name(int lines_per_page, int biasfont, bool thin) {
   return name;
 }
 
-void open_font_file(Job& job) {
-  const Settings& s = job.settings;
-  bool opened = s.thinfont != 0 &&
-                try_open(job, font_path(job, font_file_name(s.lines_per_page, s.biasfont, true)));
-  if (!opened &&
-      !try_open(job, font_path(job, font_file_name(s.lines_per_page, s.biasfont, false)))) {
-    job.console.write(format("cannot open font file %s\n", job.printer.font_path.c_str()));
-    finish_and_exit(job, 1);
-  }
-  job.console.write(format("using font: %s\n", job.printer.font_path.c_str()));
+FontFile open_font_file(std::string_view program_dir, const Settings& s) {
+  FontFile font;
+  auto path = [&](bool thin) {
+    return std::string(program_dir) + font_file_name(s.lines_per_page, s.biasfont, thin);
+  };
+  if (s.thinfont != 0 && try_open(font, path(true))) return font;
+  try_open(font, path(false));
+  return font;
 }
 
-void reopen_font_file(Job& job) {
-  if (!try_open(job, job.printer.font_path)) {
-    job.console.write(format("cannot open font file %s\n", job.printer.font_path.c_str()));
-    finish_and_exit(job, 1);
-  }
-}
+bool reopen_font_file(FontFile& font) { return try_open(font, font.path); }
 
-void download_font(Job& job) {
-  OutputStream& out = *job.printer.output_stream;
+FontLoad load_font(FontFile& font) {
+  std::string bytes;
   char chunk[1 << 14];
-  for (;;) {
-    ssize_t got = job.printer.font_stream->read(chunk, sizeof chunk);
-    if (got == 0) break;
-    if (got < 0) {
-      job.console.write(format("cannot read font file %s\n", job.printer.font_path.c_str()));
-      finish_and_exit(job, 1);
-    }
-    std::replace(chunk, chunk + got, kSubstituteFrom, kSubstituteTo);
-    out.write_raw(std::string_view(chunk, static_cast<size_t>(got)));
-  }
-  job.printer.font_stream.reset();
+  ssize_t got;
+  while ((got = font.stream->read(chunk, sizeof chunk)) > 0)
+    bytes.append(chunk, static_cast<size_t>(got));
+  font.stream.reset();
+  if (got < 0 || !download_commands_complete(bytes)) return FontLoad::unreadable;
+  font.bytes = std::move(bytes);
+  return FontLoad::loaded;
+}
+
+void download_font(OutputStream& out, FontFile& font) {
+  std::string bytes = std::move(font.bytes);
+  std::replace(bytes.begin(), bytes.end(), kSubstituteFrom, kSubstituteTo);
+  out.write_raw(bytes);
 }
 
 }  // namespace tessel

@@ -1,24 +1,44 @@
 #ifndef TESSEL_PRINTER_FONT_H
 #define TESSEL_PRINTER_FONT_H
 
+#include <memory>
 #include <string>
+#include <string_view>
+
+#include "platform/byte_source.h"
+#include "printer/output_stream.h"
+#include "settings/settings.h"
 
 namespace tessel {
-
-struct Job;
 
 // The size digit for each tenth of lines_per_page: more lines, smaller type.
 constexpr const char* font_digit_table = "8888888887665544332222111";
 
+// The soft font chosen for the run: its path, the file while it is open,
+// and its bytes once read and checked.
+struct FontFile {
+  std::string path;
+  std::unique_ptr<ByteSource> stream;
+  std::string bytes;
+};
+
 // The font file's name ("7font.2cl", "7fons.2cl" thin) for the settings.
 std::string font_file_name(int lines_per_page, int biasfont, bool thin);
 
-// Picks and opens the font file beside the executable, and says which.
-void open_font_file(Job& job);
+// Picks and opens the font file in the program's directory: the thin one
+// when asked for and present, else the normal one. The path is the last
+// one tried, for the message when none opened.
+FontFile open_font_file(std::string_view program_dir, const Settings& settings);
 // Opens the font file chosen before again, for a second download.
-void reopen_font_file(Job& job);
-// Sends the font file's bytes to the printer and closes it.
-void download_font(Job& job);
+bool reopen_font_file(FontFile& font);
+
+enum class FontLoad { loaded, unreadable };
+// Reads the opened font file whole and closes it: unreadable when reading
+// fails or a download command in it is cut short, so that nothing of a
+// broken font reaches the printer.
+FontLoad load_font(FontFile& font);
+// Sends the loaded font's bytes to the printer.
+void download_font(OutputStream& out, FontFile& font);
 
 }  // namespace tessel
 

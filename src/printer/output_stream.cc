@@ -1,6 +1,7 @@
 #include "printer/output_stream.h"
 
 #include <cstring>
+#include <system_error>
 
 namespace tessel {
 
@@ -34,32 +35,33 @@ void OutputStream::write_raw(std::string_view bytes) {
   }
 }
 
-void OutputStream::fail() {
-  broken_ = true;
-  throw OutputFailure{};
-}
-
 void OutputStream::hand_over() {
   size_t n = used_;
   used_ = 0;
   if (broken_ || n == 0) return;
-  if (!writer_) writer_ = std::make_unique<BackgroundWriter>(*device_);
+  if (!writer_ && !write_in_turn_) {
+    try {
+      writer_ = std::make_unique<BackgroundWriter>(*device_);
+    } catch (const std::system_error&) {
+      write_in_turn_ = true;
+    }
+  }
+  if (write_in_turn_) {
+    if (!device_->write(buffer_.get(), n)) broken_ = true;
+    return;
+  }
   std::swap(buffer_, in_flight_);
-  if (!writer_->submit(in_flight_.get(), n)) fail();
+  if (!writer_->submit(in_flight_.get(), n)) broken_ = true;
 }
 
-void OutputStream::flush() {
+bool OutputStream::flush() {
   hand_over();
-  if (!broken_ && writer_ && !writer_->wait()) fail();
+  if (!broken_ && writer_ && !writer_->wait()) broken_ = true;
+  return !broken_;
 }
 
 bool OutputStream::close() {
-  if (broken_) return false;
-  try {
-    flush();
-  } catch (const OutputFailure&) {
-    return false;
-  }
+  if (!flush()) return false;
   writer_.reset();
   if (!device_->close()) broken_ = true;
   return !broken_;

@@ -1,14 +1,10 @@
 #include "printer/printer.h"
 
-#include "job/exit.h"
-#include "job/job.h"
 #include "printer/decimal.h"
 #include "printer/font.h"
 
 namespace tessel {
 namespace {
-
-constexpr const char* kGeometryOutOfRange = "page geometry out of range\n";
 
 int16_t line_total(const Settings& s) {
   return wrap16(s.lines_per_page + s.top_blank_lines + s.delimit_pages);
@@ -19,18 +15,16 @@ int16_t column_total(const Layout& layout) {
                 layout.right_margin);
 }
 
-[[noreturn]] void refuse_geometry(Job& job) {
-  job.console.write(kGeometryOutOfRange);
-  finish_and_exit(job, 1);
-}
-
 }  // namespace
 
-void format_vmi_command(Job& job) {
-  int16_t n = line_total(job.settings);
-  if (n <= 0) refuse_geometry(job);
-  double quotient = divide_toward_zero(PAGE_HEIGHT_48THS, n);
-  job.printer.vmi_command = "\x1b&l" + format_half_up(quotient, 3) + "C";
+bool page_geometry_valid(const Settings& s) {
+  if (line_total(s) <= 0) return false;
+  return s.automargin != 0 || column_total(layout_of(s)) > 0;
+}
+
+std::string format_vmi_command(const Settings& settings) {
+  double quotient = divide_toward_zero(PAGE_HEIGHT_48THS, line_total(settings));
+  return "\x1b&l" + format_half_up(quotient, 3) + "C";
 }
 
 std::string horizontal_setup_command(const Layout& layout) {
@@ -39,47 +33,33 @@ std::string horizontal_setup_command(const Layout& layout) {
          std::to_string(layout.left_margin) + "L";
 }
 
-void check_page_geometry(Job& job) {
-  if (line_total(job.settings) <= 0) refuse_geometry(job);
-  if (job.settings.automargin == 0 &&
-      column_total(layout_of(job.settings)) <= 0)
-    refuse_geometry(job);
+std::unique_ptr<OutputStream> open_printer(const std::string& output_name) {
+  auto device = open_output_device(output_name);
+  if (!device) return nullptr;
+  return std::make_unique<OutputStream>(std::move(device));
 }
 
-void open_printer(Job& job) {
-  auto device = open_output_device(job.settings.output_name);
-  if (!device) {
-    job.console.write("cannot open printer\n");
-    finish_and_exit(job, 1);
-  }
-  job.printer.output_stream = std::make_unique<OutputStream>(std::move(device));
-}
-
-void send_printer_setup(Job& job) {
-  OutputStream& out = *job.printer.output_stream;
+void send_printer_setup(PrinterState& printer) {
+  OutputStream& out = *printer.output_stream;
   out.write_raw("\x1b" "E" "\x1b*c1D");
-  download_font(job);
+  download_font(out, printer.font);
   out.write_raw("\x1b(1X");
-  out.write_raw(job.printer.vmi_command);
+  out.write_raw(printer.vmi_command);
   out.write_raw("\x1b" "9" "\x1b&l0ll0E");
 }
 
-void send_horizontal_setup(Job& job, const Layout& layout) {
-  if (column_total(layout) <= 0) refuse_geometry(job);
-  job.printer.output_stream->write_raw(horizontal_setup_command(layout));
-  job.printer.last_horizontal_setup = layout;
+HorizontalSetup send_horizontal_setup(PrinterState& printer, const Layout& layout) {
+  if (column_total(layout) <= 0) return HorizontalSetup::out_of_range;
+  printer.output_stream->write_raw(horizontal_setup_command(layout));
+  printer.last_horizontal_setup = layout;
+  return HorizontalSetup::sent;
 }
 
-bool restore_printer(Job& job) {
-  OutputStream* out = job.printer.output_stream.get();
+bool restore_printer(PrinterState& printer) {
+  OutputStream* out = printer.output_stream.get();
   if (!out || out->broken()) return true;
-  try {
-    out->write_raw("\x1b" "E");
-    out->flush();
-  } catch (const OutputFailure&) {
-    return false;
-  }
-  return true;
+  out->write_raw("\x1b" "E");
+  return out->flush();
 }
 
 }  // namespace tessel

@@ -1,31 +1,40 @@
 #ifndef TESSEL_PRINTER_PRINTER_H
 #define TESSEL_PRINTER_PRINTER_H
 
+#include <memory>
 #include <string>
 
-#include "job/settings.h"
+#include "printer/printer_state.h"
+#include "settings/settings.h"
 
 namespace tessel {
 
-struct Job;
-
 constexpr double PAGE_HEIGHT_48THS = 505;
 constexpr double PAGE_WIDTH_120THS = 960;
-constexpr int FONT_ID = 1;
 
-// The vertical motion index command for L + F + D lines, into vmi_command.
-void format_vmi_command(Job& job);
+// False when the command line's line total, or (without automargin) its
+// column total, is not positive: no geometry can be made of it.
+bool page_geometry_valid(const Settings& settings);
+
+// The vertical motion index command for L + F + D lines; the line total
+// must be positive.
+std::string format_vmi_command(const Settings& settings);
 // The horizontal motion index and left margin command for a layout.
 std::string horizontal_setup_command(const Layout& layout);
-// Refuses a command-line geometry whose line or column total is not
-// positive, before anything is sent.
-void check_page_geometry(Job& job);
 
-void open_printer(Job& job);
-void send_printer_setup(Job& job);
-void send_horizontal_setup(Job& job, const Layout& layout);
-// Sends the final reset if the output is open; false if that write failed.
-bool restore_printer(Job& job);
+// The PCL stream to the named output; nullptr when it cannot be opened.
+std::unique_ptr<OutputStream> open_printer(const std::string& output_name);
+
+// The once-per-run set-up: reset, the loaded font's download, its
+// selection, the vertical motion and the margins.
+void send_printer_setup(PrinterState& printer);
+
+enum class HorizontalSetup { sent, out_of_range };
+HorizontalSetup send_horizontal_setup(PrinterState& printer, const Layout& layout);
+
+// Sends the final reset if the output is open and whole; false if that
+// write failed.
+bool restore_printer(PrinterState& printer);
 
 }  // namespace tessel
 

@@ -5,9 +5,9 @@
 #include <optional>
 #include <string>
 
-#include "job/settings.h"
-#include "platform/byte_source.h"
+#include "printer/font.h"
 #include "printer/output_stream.h"
+#include "settings/settings.h"
 
 namespace tessel {
 
@@ -17,8 +17,7 @@ struct PrinterState {
   std::unique_ptr<OutputStream> output_stream;
   // The width and margins of the last horizontal set-up sent.
   std::optional<Layout> last_horizontal_setup;
-  std::unique_ptr<ByteSource> font_stream;
-  std::string font_path;
+  FontFile font;
 };
 
 }  // namespace tessel

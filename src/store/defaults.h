@@ -1,20 +1,24 @@
 #ifndef TESSEL_STORE_DEFAULTS_H
 #define TESSEL_STORE_DEFAULTS_H
 
-#include "job/settings.h"
+#include "platform/console.h"
+#include "platform/rewritable_file.h"
+#include "settings/settings.h"
 
 namespace tessel {
-
-struct Job;
-class RewritableFile;
 
 // The settings every run starts from: the block stored in the executable.
 Settings stored_settings();
 
-// Lists (-Y1) or stores and lists (-Y2) the defaults, then ends the run.
-[[noreturn]] void run_defaults_mode(Job& job);
-// The same on the given executable file.
-[[noreturn]] void run_defaults_mode(Job& job, RewritableFile& executable);
+enum class DefaultsRun {
+  listed,   // listed, after storing them when asked (a failed store says so)
+  refused,  // the block could not be reached; a message said why
+};
+
+// Lists (-Y1) or stores and lists (-Y2) the defaults of the given
+// executable file. Either way the run then ends with exit code 1.
+DefaultsRun run_defaults_mode(Console& console, const Settings& settings,
+                              RewritableFile& executable);
 
 }  // namespace tessel
 

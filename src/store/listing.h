@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <span>
 
-#include "job/settings.h"
+#include "settings/settings.h"
 #include "platform/console.h"
 
 namespace tessel {

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "job/settings.h"
+#include "settings/settings.h"
 #include "platform/rewritable_file.h"
 
 namespace tessel {

@@ -28,7 +28,8 @@ std::optional<size_t> find_settings_marker(std::span<const uint8_t> image) {
 
 Settings settings_from_block(const volatile uint8_t* marker) {
   Settings settings;
-  for (const BlockSlot& slot : LOW_BYTE_SLOTS) settings.*slot.field = read_slot(marker, slot.offset);
+  for (const OptionSpec& option : OPTIONS)
+    if (stores_low_byte(option)) settings.*option.field = read_slot(marker, option.stored_slot);
   settings.biasfont = read_slot(marker, BIASFONT_SLOT);
   settings.output_name.clear();
   for (size_t i = 0; i < OUTPUT_NAME_FIELD; ++i) {
@@ -42,8 +43,9 @@ Settings settings_from_block(const volatile uint8_t* marker) {
 }
 
 void write_settings_block(std::span<uint8_t> image, size_t marker_pos, const Settings& settings) {
-  for (const BlockSlot& slot : LOW_BYTE_SLOTS)
-    image[marker_pos + slot.offset] = static_cast<uint8_t>(settings.*slot.field & 0xff);
+  for (const OptionSpec& option : OPTIONS)
+    if (stores_low_byte(option))
+      image[marker_pos + option.stored_slot] = static_cast<uint8_t>(settings.*option.field & 0xff);
   uint16_t bias = static_cast<uint16_t>(settings.biasfont);
   image[marker_pos + BIASFONT_SLOT] = static_cast<uint8_t>(bias & 0xff);
   image[marker_pos + BIASFONT_SLOT + 1] = static_cast<uint8_t>(bias >> 8);

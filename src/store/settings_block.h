@@ -8,7 +8,8 @@
 #include <span>
 #include <string>
 
-#include "job/settings.h"
+#include "settings/options.h"
+#include "settings/settings.h"
 
 namespace tessel {
 
@@ -27,53 +28,25 @@ inline constexpr int OUTPUT_NAME_OFFSET = -86;
 inline constexpr size_t OUTPUT_NAME_FIELD = 25;  // 24 characters and the zero
 inline constexpr size_t OUTPUT_NAME_CAPACITY = OUTPUT_NAME_FIELD - 1;
 
-inline constexpr int LINES_PER_PAGE_SLOT = 4;
-inline constexpr int ODD_EVEN_SLOT = 10;
-inline constexpr int PAUSE_BEFORE_PAGE_SLOT = 12;
-inline constexpr int MAX_BLANK_LINES_SLOT = 14;
-inline constexpr int DELIMIT_PAGES_SLOT = 16;
-inline constexpr int COLUMN_WIDTH_SLOT = 20;
-inline constexpr int PRINT_PAGE_NUMBERS_SLOT = 22;
-inline constexpr int TRUNCATE_LINES_SLOT = 26;
-inline constexpr int APPEND_FILES_SLOT = 38;
-inline constexpr int TOP_BLANK_LINES_SLOT = 48;
-inline constexpr int LEFT_MARGIN_SLOT = 52;
-inline constexpr int BIASFONT_SLOT = 58;
-inline constexpr int AUTOMARGIN_SLOT = 60;
-inline constexpr int RIGHT_MARGIN_SLOT = 62;
-inline constexpr int FIXPAGE_SLOT = 64;
-inline constexpr int THINFONT_SLOT = 66;
-inline constexpr int ASK_FILENAMES_SLOT = 70;
+// Each stored setting's slot is in the options table. Of biasfont, the
+// one meant to be negative, both bytes are stored; of every other setting
+// the low byte only.
+inline constexpr int BIASFONT_SLOT = find_option('B')->stored_slot;
+
+constexpr bool stores_low_byte(const OptionSpec& option) {
+  return option.stored_slot != kNotStored && option.stored_slot != BIASFONT_SLOT;
+}
+
+constexpr int last_stored_slot() {
+  int last = 0;
+  for (const OptionSpec& option : OPTIONS)
+    if (option.stored_slot > last) last = option.stored_slot;
+  return last;
+}
 
 // The block spans the output name up to the last slot's second byte.
 inline constexpr size_t BLOCK_MARKER_INDEX = -OUTPUT_NAME_OFFSET;
-inline constexpr size_t SETTINGS_BLOCK_SIZE = BLOCK_MARKER_INDEX + ASK_FILENAMES_SLOT + 2;
-
-struct BlockSlot {
-  int16_t Settings::*field;
-  int offset;
-};
-
-// The slots of which only the low byte is stored: every numeric setting
-// in the block except biasfont, the one meant to be negative.
-inline constexpr BlockSlot LOW_BYTE_SLOTS[] = {
-    {&Settings::lines_per_page, LINES_PER_PAGE_SLOT},
-    {&Settings::odd_even, ODD_EVEN_SLOT},
-    {&Settings::pause_before_page, PAUSE_BEFORE_PAGE_SLOT},
-    {&Settings::max_blank_lines, MAX_BLANK_LINES_SLOT},
-    {&Settings::delimit_pages, DELIMIT_PAGES_SLOT},
-    {&Settings::column_width, COLUMN_WIDTH_SLOT},
-    {&Settings::print_page_numbers, PRINT_PAGE_NUMBERS_SLOT},
-    {&Settings::truncate_lines, TRUNCATE_LINES_SLOT},
-    {&Settings::append_files, APPEND_FILES_SLOT},
-    {&Settings::top_blank_lines, TOP_BLANK_LINES_SLOT},
-    {&Settings::left_margin, LEFT_MARGIN_SLOT},
-    {&Settings::automargin, AUTOMARGIN_SLOT},
-    {&Settings::right_margin, RIGHT_MARGIN_SLOT},
-    {&Settings::fixpage, FIXPAGE_SLOT},
-    {&Settings::thinfont, THINFONT_SLOT},
-    {&Settings::ask_filenames, ASK_FILENAMES_SLOT},
-};
+inline constexpr size_t SETTINGS_BLOCK_SIZE = BLOCK_MARKER_INDEX + last_stored_slot() + 2;
 
 using SettingsBlock = std::array<uint8_t, SETTINGS_BLOCK_SIZE>;
 
@@ -86,10 +59,11 @@ constexpr SettingsBlock factory_settings_block() {
     block[i] = static_cast<uint8_t>(factory.output_name[i]);
   for (size_t i = 0; i < SETTINGS_MARKER_LENGTH; ++i)
     block[BLOCK_MARKER_INDEX + i] = static_cast<uint8_t>(SETTINGS_MARKER[i]);
-  for (const BlockSlot& slot : LOW_BYTE_SLOTS) {
-    uint16_t value = static_cast<uint16_t>(factory.*slot.field);
-    block[BLOCK_MARKER_INDEX + slot.offset] = static_cast<uint8_t>(value & 0xff);
-    block[BLOCK_MARKER_INDEX + slot.offset + 1] = static_cast<uint8_t>(value >> 8);
+  for (const OptionSpec& option : OPTIONS) {
+    if (!stores_low_byte(option)) continue;
+    uint16_t value = static_cast<uint16_t>(factory.*option.field);
+    block[BLOCK_MARKER_INDEX + option.stored_slot] = static_cast<uint8_t>(value & 0xff);
+    block[BLOCK_MARKER_INDEX + option.stored_slot + 1] = static_cast<uint8_t>(value >> 8);
   }
   uint16_t bias = static_cast<uint16_t>(factory.biasfont);
   block[BLOCK_MARKER_INDEX + BIASFONT_SLOT] = static_cast<uint8_t>(bias & 0xff);

@@ -1,6 +1,8 @@
 // Automargin: each file measured, its width and margin used for its pages.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include "e2e/expect.h"
 #include "e2e/sandbox.h"
 
@@ -13,8 +15,15 @@ const std::string kSetup = default_setup().substr(0, default_setup().find("\x1b&
 // the column totals m these tests meet.
 std::string hmi(int width, int left, int right = 0) {
   const std::map<int, std::string> pitch = {{148, "6.4865"}, {156, "6.1538"}, {160, "6.0000"},
-                                            {192, "5.0000"}, {172, "5.5814"}, {166, "5.7831"}};
+                                            {192, "5.0000"}, {172, "5.5814"}, {166, "5.7831"},
+                                            {130, "7.3846"}, {174, "5.5172"}};
   return "\x1b&k" + pitch.at(2 * width + 1 + left + right) + "H\x1b&a" + std::to_string(left) + "L";
+}
+
+std::string format_number(const char* fmt, int n) {
+  char text[16];
+  std::snprintf(text, sizeof text, fmt, n);
+  return text;
 }
 
 PageShape width(int w) {
@@ -75,15 +84,53 @@ TEST(Automargin, EvenPassMovesTheMarginRight) {
   RunResult r = box.run({"-U9", "-O", "-Zout.pcl", "a.txt"}, "Y");
   ASSERT_EQ(r.exit_code, 0);
   EXPECT_EQ(r.out, "using font: " + box.path("7font.2cl") +
-                       "\nprinting a.txt\nmargin=9, column width=73 "
-                       "\nYou have just printed the odd# pages. When you are ready to print"
-                       "\nthe even# pages press Y. If you want to exit TESSEL,instead,press X:\n"
+                       "\nprinting a.txt\nmargin=9, column width=73 " + kEvenPassQuestion +
                        "Yprinting a.txt\nmargin=0, column width=73 ");
   std::map<int, std::string> page1, page2;
   for (int i = 0; i < 192; ++i) page1[i] = std::string(72, 'z');
   for (int i = 0; i < 8; ++i) page2[i] = std::string(72, 'z');
   EXPECT_EQ(box.read("out.pcl"), kSetup + hmi(73, 9) + page_bytes(page1, width(73)) + hmi(73, 0, 9) +
                                      page_bytes(page2, width(73)) + kReset);
+}
+
+// The first file fills its last page to the last row, so the second one
+// begins on a page that was started before it was opened and measured.
+TEST(Automargin, FileStartingOnAPageThePreviousOneFilledUsesItsOwnWidth) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> options;
+    int a_lines;      // exactly two columns' worth of rows
+    int first_b_row;  // with -A the row a's end left empty comes first
+    int margin;
+  };
+  const Case cases[] = {
+      {"files on pages of their own", {"-U9"}, 100, 0, 9},
+      {"delimited source pages", {"-U9", "-D"}, 99, 0, 9},
+      {"appended, margin measured to the left", {"-U-9", "-A"}, 100, 1, -9},
+  };
+  std::string a, b;
+  for (int i = 0; i < 100; ++i) a += format_number("a%03d", i) + "\n";
+  std::map<int, std::string> b_rows;
+  for (int i = 0; i < 3; ++i) b += format_number("b%03d", i) + std::string(86, '=') + "\n";
+  for (const Case& c : cases) {
+    Sandbox box;
+    box.write("a.txt", a.substr(0, 5 * static_cast<size_t>(c.a_lines)));
+    box.write("b.txt", b);
+    std::vector<std::string> args = c.options;
+    for (const char* arg : {"-L50", "-F0", "-Zout.pcl", "a.txt", "b.txt"}) args.push_back(arg);
+    RunResult r = box.run(args);
+    ASSERT_EQ(r.exit_code, 0) << c.what;
+    std::map<int, std::string> rows;
+    for (int i = 0; i < 3; ++i) rows[c.first_b_row + i] = format_number("b%03d", i) + std::string(86, '=');
+    PageShape shape;
+    shape.lines = 50;
+    shape.width = 91;
+    shape.top = 0;
+    std::string b_page = hmi(91, c.margin) + page_bytes(rows, shape) + kReset;
+    std::string out = box.read("out.pcl");
+    ASSERT_GE(out.size(), b_page.size()) << c.what;
+    EXPECT_EQ(out.substr(out.size() - b_page.size()), b_page) << c.what;
+  }
 }
 
 }  // namespace

@@ -14,7 +14,10 @@
 // TESSEL_FAULT_REOPEN=<name part>:remove|truncate|grow
 //   the second time such a file is opened for reading, it is first
 //   removed, cut to 3 bytes, or given more lines.
+// TESSEL_FAULT_THREAD=1
+//   no thread can be started (as under a process limit).
 #include <dlfcn.h>
+#include <pthread.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -138,6 +141,12 @@ ssize_t write(int fd, const void* data, size_t size) {
     return done;
   }
   return real(fd, data, size);
+}
+
+int pthread_create(pthread_t* thread, const pthread_attr_t* attr, void* (*start)(void*), void* arg) {
+  if (getenv("TESSEL_FAULT_THREAD")) return EAGAIN;
+  using CreateFn = int (*)(pthread_t*, const pthread_attr_t*, void* (*)(void*), void*);
+  return next<CreateFn>("pthread_create")(thread, attr, start, arg);
 }
 
 int rename(const char* from, const char* to) {

@@ -10,13 +10,17 @@
 #include <signal.h>
 #include <spawn.h>
 #include <sys/ioctl.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
-#include <sys/un.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
+#include <climits>
+
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
@@ -29,6 +33,7 @@
 #include <thread>
 #include <vector>
 
+#include "e2e/expect.h"
 #include "e2e/sandbox.h"
 
 extern char** environ;
@@ -36,117 +41,6 @@ extern char** environ;
 namespace tessel::testing {
 namespace {
 
-const std::string kPrompt = "\npress any key to continue";
-constexpr int kTimeLimitMs = 20000;
-
-struct Outcome {
-  int exit_code = -1;  // -1 when ended by a signal
-  int signal = 0;
-  std::string out, err;
-  bool timed_out = false;
-};
-
-struct Launch {
-  std::vector<std::string> args;
-  std::map<std::string, std::string> env;  // added to, or replacing, ours
-  bool preload_faults = false;
-  bool close_stdout = false;
-  bool stdout_reader_gone = false;
-};
-
-// Like Sandbox::run, but the program starts with SIGPIPE at its default
-// action (so that only its own handling protects it), and standard output
-// can be closed or have no reader.
-Outcome launch(const Sandbox& box, const Launch& how) {
-  std::map<std::string, std::string> env;
-  for (char** e = environ; *e; ++e) {
-    std::string entry = *e;
-    size_t eq = entry.find('=');
-    if (eq != std::string::npos) env[entry.substr(0, eq)] = entry.substr(eq + 1);
-  }
-  env["LC_ALL"] = "C";
-  for (const auto& [k, v] : how.env) env[k] = v;
-  if (how.preload_faults) {
-    env["LD_PRELOAD"] = TESSEL_FAULT_SHIM;
-    // A sanitized build must accept a library loaded ahead of its runtime.
-    env["ASAN_OPTIONS"] = "verify_asan_link_order=0:detect_leaks=0";
-  }
-  std::vector<std::string> env_strings;
-  for (const auto& [k, v] : env) env_strings.push_back(k + "=" + v);
-  std::vector<char*> envp;
-  for (std::string& s : env_strings) envp.push_back(s.data());
-  envp.push_back(nullptr);
-
-  int out_pipe[2], err_pipe[2];
-  if (pipe(out_pipe) != 0 || pipe(err_pipe) != 0) throw std::runtime_error("pipe");
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-  if (how.close_stdout)
-    posix_spawn_file_actions_addclose(&actions, 1);
-  else
-    posix_spawn_file_actions_adddup2(&actions, out_pipe[1], 1);
-  posix_spawn_file_actions_adddup2(&actions, err_pipe[1], 2);
-  for (int fd : {out_pipe[0], out_pipe[1], err_pipe[0], err_pipe[1]})
-    posix_spawn_file_actions_addclose(&actions, fd);
-  posix_spawn_file_actions_addchdir_np(&actions, box.dir().c_str());
-  posix_spawnattr_t attr;
-  posix_spawnattr_init(&attr);
-  sigset_t defaults;
-  sigemptyset(&defaults);
-  sigaddset(&defaults, SIGPIPE);
-  posix_spawnattr_setsigdefault(&attr, &defaults);
-  posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF);
-
-  std::string program = box.program();
-  std::vector<char*> argv{program.data()};
-  std::vector<std::string> args = how.args;
-  for (std::string& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  pid_t pid;
-  int err = posix_spawn(&pid, program.c_str(), &actions, &attr, argv.data(), envp.data());
-  posix_spawn_file_actions_destroy(&actions);
-  posix_spawnattr_destroy(&attr);
-  close(out_pipe[1]);
-  close(err_pipe[1]);
-  if (err != 0) throw std::runtime_error("posix_spawn failed");
-  if (how.stdout_reader_gone || how.close_stdout) {
-    close(out_pipe[0]);
-    out_pipe[0] = -1;
-  }
-
-  Outcome result;
-  int fds_open = (out_pipe[0] >= 0) + 1;
-  while (fds_open > 0) {
-    pollfd fds[2] = {{err_pipe[0], POLLIN, 0}, {out_pipe[0], POLLIN, 0}};
-    int n = poll(fds, 2, kTimeLimitMs);
-    if (n == 0) {
-      kill(pid, SIGKILL);
-      result.timed_out = true;
-      break;
-    }
-    for (pollfd& p : fds) {
-      if (p.fd < 0 || !(p.revents & (POLLIN | POLLHUP))) continue;
-      char buffer[65536];
-      ssize_t got = read(p.fd, buffer, sizeof buffer);
-      if (got > 0) {
-        (p.fd == err_pipe[0] ? result.err : result.out).append(buffer, static_cast<size_t>(got));
-      } else {
-        close(p.fd);
-        (p.fd == err_pipe[0] ? err_pipe[0] : out_pipe[0]) = -1;
-        --fds_open;
-      }
-    }
-  }
-  for (int fd : {out_pipe[0], err_pipe[0]})
-    if (fd >= 0) close(fd);
-  int status = 0;
-  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-  }
-  if (WIFEXITED(status)) result.exit_code = WEXITSTATUS(status);
-  if (WIFSIGNALED(status)) result.signal = WTERMSIG(status);
-  return result;
-}
 
 // Enough text that the output is far more than any pipe holds, so a reader
 // that goes away is always noticed while the run still writes.
@@ -168,6 +62,8 @@ std::string file_bytes(const std::string& path) {
   return bytes.str();
 }
 
+std::string font_line(const Sandbox& box) { return "using font: " + box.path("7font.2cl") + "\n"; }
+
 bool make_socket(const std::string& path) {
   int fd = socket(AF_UNIX, SOCK_STREAM, 0);
   sockaddr_un address = {};
@@ -178,8 +74,6 @@ bool make_socket(const std::string& path) {
   return made;
 }
 
-std::string font_line(const Sandbox& box) { return "using font: " + box.path("7font.2cl") + "\n"; }
-
 // ----- outputs that fail -----
 
 TEST(Faults, OutputThatStopsTakingBytes) {
@@ -189,6 +83,7 @@ TEST(Faults, OutputThatStopsTakingBytes) {
     std::string lp;  // body of a fake spooler; empty: none on PATH
     bool use_lp_path = false;
     std::string expected;  // the console text before the exit prompt
+    rlim_t file_size_limit = 0;  // out.pcl then holds exactly this much
   };
   const std::string printing = "printing a.txt\n";
   const std::string failed = "cannot write to printer\n";
@@ -198,22 +93,41 @@ TEST(Faults, OutputThatStopsTakingBytes) {
       {"spooler reads all and fails", {"a.txt"}, "cat >/dev/null; exit 3", true, printing + failed},
       {"spooler killed", {"a.txt"}, "head -c 100 >/dev/null; kill -9 $$", true, printing + failed},
       {"spooler missing", {"a.txt"}, "", true, "cannot open printer\n"},
+      {"file size limit", {"-Zout.pcl", "a.txt"}, "", false, printing + failed, 100 << 10},
   };
   for (const Case& c : cases) {
     Sandbox box;
     box.write("a.txt", long_text());
     Launch how{c.args, {}};
+    how.file_size_limit = c.file_size_limit;
     if (c.use_lp_path) {
       if (!c.lp.empty()) write_script(box, "lp", c.lp);
       how.env["PATH"] = c.lp.empty() ? box.path("no-such-dir") : box.dir() + ":/usr/bin:/bin";
     }
-    Outcome r = launch(box, how);
+    RunResult r = box.launch(how);
     EXPECT_FALSE(r.timed_out) << c.what;
     EXPECT_EQ(r.signal, 0) << c.what;
     EXPECT_EQ(r.exit_code, 1) << c.what;
     EXPECT_EQ(r.out, font_line(box) + c.expected + kPrompt) << c.what;
     EXPECT_EQ(box.read("tessel"), file_bytes(TESSEL_BINARY)) << c.what;
+    if (c.file_size_limit != 0) {
+      EXPECT_EQ(box.read("out.pcl").size(), c.file_size_limit) << c.what;
+    }
   }
+}
+
+// Without the thread that writes in the background, the same bytes are
+// written without it.
+TEST(Faults, WriterThreadThatCannotStart) {
+  Sandbox box;
+  box.write("a.txt", long_text() + long_text() + long_text() + long_text());
+  ASSERT_EQ(box.launch({{"-Zexpected.pcl", "a.txt"}, {}}).exit_code, 0);
+  ASSERT_GT(box.read("expected.pcl").size(), 3u << 18);  // several buffers
+  RunResult r = box.launch({{"-Zout.pcl", "a.txt"}, {{"TESSEL_FAULT_THREAD", "1"}}, true});
+  EXPECT_EQ(r.signal, 0);
+  EXPECT_EQ(r.exit_code, 0);
+  EXPECT_EQ(r.out, font_line(box) + "printing a.txt\n");
+  EXPECT_TRUE(box.read("out.pcl") == box.read("expected.pcl"));
 }
 
 TEST(Faults, StandardOutputThatCannotTakeThePrintout) {
@@ -229,7 +143,7 @@ TEST(Faults, StandardOutputThatCannotTakeThePrintout) {
     Launch how{{"-Z-", "a.txt"}, {}};
     how.close_stdout = c.closed;
     how.stdout_reader_gone = c.reader_gone;
-    Outcome r = launch(box, how);
+    RunResult r = box.launch(how);
     EXPECT_FALSE(r.timed_out) << c.what;
     EXPECT_EQ(r.signal, 0) << c.what;
     EXPECT_EQ(r.exit_code, 1) << c.what;
@@ -250,7 +164,7 @@ TEST(Faults, FifoOutputWhoseReaderLeaves) {
       close(fd);
     }
   });
-  Outcome r = launch(box, {{"-Zout.fifo", "a.txt"}, {}});
+  RunResult r = box.launch({{"-Zout.fifo", "a.txt"}, {}});
   reader.join();
   EXPECT_FALSE(r.timed_out);
   EXPECT_EQ(r.signal, 0);
@@ -263,12 +177,237 @@ TEST(Faults, OutputFileKeepsItsEarlierContentsWhenTheDiskFills) {
   box.write("a.txt", long_text());
   box.write("out.pcl", "EARLIER RUN\n");
   Launch how{{"-Zout.pcl", "a.txt"}, {{"TESSEL_FAULT_WRITE", "out.pcl:1000"}}, true};
-  Outcome r = launch(box, how);
+  RunResult r = box.launch(how);
   EXPECT_EQ(r.exit_code, 1);
   EXPECT_EQ(r.out, font_line(box) + "printing a.txt\ncannot write to printer\n" + kPrompt);
   std::string out = box.read("out.pcl");
   EXPECT_EQ(out.substr(0, 12), "EARLIER RUN\n");
   EXPECT_EQ(out.size(), 1000u + 12u);
+}
+
+// ----- an output that is also an input -----
+
+// Read while it is being appended to, such a file would grow until the
+// disk is full; the limit only stops a run that does so anyway.
+constexpr rlim_t kGrowthLimit = 10 << 20;
+
+TEST(Faults, InputThatIsTheOutputIsRefused) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> args;
+    std::string stdout_file;  // appended to by standard output
+    std::string refused;
+  };
+  const Case cases[] = {
+      {"named as the output", {"-Za.txt", "a.txt"}, "", "a.txt"},
+      {"a link to the output", {"-Za.txt", "b.txt", "link.txt"}, "", "link.txt"},
+      {"standard output appended to it", {"-Z-", "b.txt"}, "b.txt", "b.txt"},
+      {"standard output by its name", {"-Z/dev/stdout", "b.txt"}, "b.txt", "b.txt"},
+      {"created by the run as its output", {"-Zout.pcl", "a.txt", "out.pcl"}, "", "out.pcl"},
+  };
+  for (const Case& c : cases) {
+    Sandbox box;
+    box.write("a.txt", long_text());
+    box.write("b.txt", "B\n");
+    std::filesystem::create_symlink("a.txt", box.path("link.txt"));
+    Launch how{c.args, {}};
+    how.stdout_file = c.stdout_file;
+    how.stdout_append = true;
+    how.file_size_limit = kGrowthLimit;
+    RunResult r = box.launch(how);
+    EXPECT_FALSE(r.timed_out) << c.what;
+    EXPECT_EQ(r.signal, 0) << c.what;
+    EXPECT_EQ(r.exit_code, 1) << c.what;
+    std::string console = c.stdout_file.empty() ? r.out : r.err;
+    EXPECT_EQ(console, font_line(box) + c.refused + " is the output file\n" + kPrompt) << c.what;
+    // Nothing was sent: the files are as they were, a new output is empty.
+    EXPECT_EQ(box.read("a.txt"), long_text()) << c.what;
+    EXPECT_EQ(box.read("b.txt"), "B\n") << c.what;
+    if (box.exists("out.pcl")) {
+      EXPECT_EQ(box.read("out.pcl"), "") << c.what;
+    }
+  }
+}
+
+TEST(Faults, WildcardNeverMatchesTheOutput) {
+  for (bool existed : {false, true}) {
+    Sandbox box;
+    std::filesystem::create_directory(box.path("d"));
+    box.write("d/a.txt", "A\n");
+    box.write("d/b.txt", "B\n");
+    if (existed) box.write("d/zz.pcl", "EARLIER RUN\n");
+    Launch how{{"-Zd/zz.pcl", "d/*"}, {}};
+    how.file_size_limit = kGrowthLimit;
+    RunResult r = box.launch(how);
+    EXPECT_EQ(r.signal, 0) << existed;
+    EXPECT_EQ(r.exit_code, 0) << existed;
+    EXPECT_EQ(r.out, font_line(box) + "printing d/a.txt\nprinting d/b.txt\n") << existed;
+    std::string out = box.read("d/zz.pcl");
+    EXPECT_EQ(out.find("EARLIER RUN"), existed ? 0 : std::string::npos) << existed;
+    // One run's set-up, and no page of the output's own bytes.
+    EXPECT_EQ(out.find("\x1b" "E\x1b*c1D"), out.rfind("\x1b" "E\x1b*c1D")) << existed;
+    EXPECT_LT(out.size(), 100000u) << existed;
+  }
+}
+
+// Console text must not land inside the printout when the output is
+// standard output under another name.
+TEST(Faults, OutputNamingStandardOutputIsTakenAsDash) {
+  for (const char* name : {"/dev/stdout", "/proc/self/fd/1"}) {
+    Sandbox box;
+    box.write("a.txt", "A\n");
+    ASSERT_EQ(box.launch({{"-Zexpected.pcl", "a.txt"}, {}}).exit_code, 0);
+    Launch how{{std::string("-Z") + name, "a.txt"}, {}};
+    how.stdout_file = "out.pcl";
+    RunResult r = box.launch(how);
+    EXPECT_EQ(r.exit_code, 0) << name;
+    EXPECT_EQ(r.err, font_line(box) + "printing a.txt\n") << name;
+    EXPECT_EQ(box.read("out.pcl"), box.read("expected.pcl")) << name;
+  }
+}
+
+// ----- a program whose own path cannot be known -----
+
+// A copy of the program in a directory deeper than any path the system
+// will name, built and removed one level at a time.
+class DeepProgram {
+ public:
+  explicit DeepProgram(const Sandbox& box) {
+    levels_.push_back(open(box.dir().c_str(), O_DIRECTORY | O_CLOEXEC));
+    const std::string name(200, 'd');
+    while (levels_.size() * (name.size() + 1) < PATH_MAX + 300) {
+      mkdirat(levels_.back(), name.c_str(), 0755);
+      levels_.push_back(openat(levels_.back(), name.c_str(), O_DIRECTORY | O_CLOEXEC));
+    }
+    std::string bytes = file_bytes(TESSEL_BINARY);
+    int fd = openat(levels_.back(), "tessel", O_WRONLY | O_CREAT | O_CLOEXEC, 0755);
+    if (write(fd, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size())) fd_ = -1;
+    close(fd);
+    fd_ = openat(levels_.back(), "tessel", O_RDONLY | O_CLOEXEC);
+  }
+  ~DeepProgram() {
+    close(fd_);
+    unlinkat(levels_.back(), "tessel", 0);
+    const std::string name(200, 'd');
+    for (size_t i = levels_.size() - 1; i > 0; --i) {
+      close(levels_[i]);
+      unlinkat(levels_[i - 1], name.c_str(), AT_REMOVEDIR);
+    }
+    close(levels_[0]);
+  }
+  DeepProgram(const DeepProgram&) = delete;
+  DeepProgram& operator=(const DeepProgram&) = delete;
+
+  // Runs it, by its descriptor, in the sandbox directory. Both outputs are
+  // small, so reading one to its end and then the other cannot block.
+  RunResult run(const Sandbox& box, std::vector<std::string> args) const {
+    int out_pipe[2], err_pipe[2];
+    if (pipe(out_pipe) != 0 || pipe(err_pipe) != 0) throw std::runtime_error("pipe");
+    std::string program = "tessel";
+    std::vector<char*> argv{program.data()};
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    pid_t pid = fork();
+    if (pid == 0) {
+      int null = open("/dev/null", O_RDONLY);
+      dup2(null, 0);
+      dup2(out_pipe[1], 1);
+      dup2(err_pipe[1], 2);
+      if (chdir(box.dir().c_str()) != 0) _exit(126);
+      fexecve(fd_, argv.data(), environ);
+      _exit(127);
+    }
+    close(out_pipe[1]);
+    close(err_pipe[1]);
+    RunResult result;
+    char buffer[4096];
+    for (ssize_t got; (got = read(out_pipe[0], buffer, sizeof buffer)) > 0;)
+      result.out.append(buffer, static_cast<size_t>(got));
+    for (ssize_t got; (got = read(err_pipe[0], buffer, sizeof buffer)) > 0;)
+      result.err.append(buffer, static_cast<size_t>(got));
+    close(out_pipe[0]);
+    close(err_pipe[0]);
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    if (WIFEXITED(status)) result.exit_code = WEXITSTATUS(status);
+    if (WIFSIGNALED(status)) result.signal = WTERMSIG(status);
+    return result;
+  }
+
+ private:
+  std::vector<int> levels_;
+  int fd_ = -1;
+};
+
+// Its fonts and stored defaults lie beside the program; when that place is
+// unknown, nothing is taken from anywhere else (such as the fonts in the
+// current directory).
+TEST(Faults, ProgramWhosePathIsTooLongStops) {
+  for (const char* option : {"-Zout.pcl", "-Y1"}) {
+    Sandbox box;
+    box.write("a.txt", "A\n");
+    DeepProgram deep(box);
+    RunResult r = deep.run(box, {option, "a.txt"});
+    EXPECT_EQ(r.signal, 0) << option;
+    EXPECT_EQ(r.exit_code, 1) << option;
+    EXPECT_EQ(r.out, "cannot find the program's directory\n" + kPrompt) << option;
+    EXPECT_FALSE(box.exists("out.pcl")) << option;
+  }
+}
+
+// ----- a font file cut short -----
+
+// A download command's data that ends early would make the printer take
+// the page text as font data; the check comes before anything is sent.
+TEST(Faults, FontFileCutShortIsRefused) {
+  const std::string header = "\x1b)s64W" + std::string(64, 'h');
+  const std::string character = "\x1b*c33E\x1b(s20W" + std::string(20, 'c');
+  struct Case { const char* what; std::string font; bool whole; };
+  const Case cases[] = {
+      {"whole", header + character, true},
+      {"header cut short", "\x1b)s263W" + std::string(91, 'h'), false},
+      {"character data cut short", header + character.substr(0, character.size() - 1), false},
+      {"cut inside a command", header + "\x1b(s2", false},
+      {"cut after its escape byte", header + "\x1b", false},
+  };
+  for (const Case& c : cases) {
+    Sandbox box;
+    box.write("7font.2cl", c.font);
+    box.write("a.txt", "A\n");
+    RunResult r = box.launch({{"-Zout.pcl", "a.txt"}, {}});
+    if (c.whole) {
+      EXPECT_EQ(r.exit_code, 0) << c.what;
+      EXPECT_NE(box.read("out.pcl").find(c.font), std::string::npos) << c.what;
+    } else {
+      EXPECT_EQ(r.exit_code, 1) << c.what;
+      EXPECT_EQ(r.out, "cannot read font file " + box.path("7font.2cl") + "\n" + kPrompt) << c.what;
+      EXPECT_FALSE(box.exists("out.pcl")) << c.what;
+    }
+  }
+}
+
+// ----- names that would speak to the printer -----
+
+// A byte below 32 in a file name would reach the printer as a command in
+// the page footer (ESC E resets it, a form feed ejects a page).
+TEST(Faults, ControlBytesInAFileNameNeverReachThePrinter) {
+  struct Case { const char* what; std::string file, arg, shown; };
+  const Case cases[] = {
+      {"escape sequences", "x\x1b" "E\x1b&l1O.txt", "x\x1b" "E\x1b&l1O.txt", "x?E?&l1O.txt"},
+      {"matched by a wildcard", "x\x1b" "E.txt", "x*", "x?E.txt"},
+      {"form feed and line end", "f\f\n\r.txt", "f\f\n\r.txt", "f???.txt"},
+  };
+  for (const Case& c : cases) {
+    Sandbox box;
+    box.write(c.file, "A\n");
+    RunResult r = box.run({"-N", "-Zout.pcl", c.arg});
+    EXPECT_EQ(r.exit_code, 0) << c.what;
+    PageShape shape;
+    shape.footer_name = c.shown;
+    shape.footer_number = 1;
+    EXPECT_EQ(box.read("out.pcl"), default_setup() + page_bytes(rows_from({"A"}), shape) + kReset) << c.what;
+  }
 }
 
 // ----- inputs that cannot be read or change -----
@@ -299,7 +438,7 @@ TEST(Faults, InputsThatCannotBeRead) {
     std::filesystem::create_symlink(box.path("nowhere"), box.path("dangling"));
     Launch how{{"-Zout.pcl"}, c.env, !c.env.empty()};
     how.args.insert(how.args.end(), c.names.begin(), c.names.end());
-    Outcome r = launch(box, how);
+    RunResult r = box.launch(how);
     EXPECT_FALSE(r.timed_out) << c.what;
     EXPECT_EQ(r.exit_code, 1) << c.what;
     EXPECT_EQ(r.out, font_line(box) + c.expected + kPrompt) << c.what;
@@ -326,7 +465,7 @@ TEST(Faults, InputChangesBetweenMeasuringAndPrinting) {
     Sandbox box;
     box.write("a.txt", "first line\nsecond line\n");
     Launch how{{"-U9", "-Zout.pcl", "a.txt"}, {{"TESSEL_FAULT_REOPEN", std::string("a.txt:") + c.action}}, true};
-    Outcome r = launch(box, how);
+    RunResult r = box.launch(how);
     EXPECT_FALSE(r.timed_out) << c.what;
     EXPECT_EQ(r.exit_code, c.exit_code) << c.what;
     std::string expected = font_line(box) + "printing a.txt\n" + c.console;
@@ -365,9 +504,9 @@ TEST(Faults, DefaultsStoreThatFailsKeepsTheProgram) {
   for (const Case& c : cases) {
     Sandbox box;
     const std::string program = box.read("tessel");
-    const std::string listing = launch(box, {{"-Y1"}, {}}).out;
+    const std::string listing = box.launch({{"-Y1"}, {}}).out;
     ASSERT_NE(listing.find("lines/page(-L) = 96"), std::string::npos);
-    Outcome r = launch(box, {{"-Y2", "-L80"}, c.env, true});
+    RunResult r = box.launch({{"-Y2", "-L80"}, c.env, true});
     EXPECT_FALSE(r.timed_out) << c.what;
     if (c.killed) {
       EXPECT_EQ(r.signal, SIGKILL) << c.what;
@@ -378,7 +517,7 @@ TEST(Faults, DefaultsStoreThatFailsKeepsTheProgram) {
     }
     // The program is whole and starts from the defaults it had.
     EXPECT_EQ(box.read("tessel"), program) << c.what;
-    EXPECT_EQ(launch(box, {{"-Y1"}, {}}).out, listing) << c.what;
+    EXPECT_EQ(box.launch({{"-Y1"}, {}}).out, listing) << c.what;
   }
 }
 
@@ -389,7 +528,7 @@ TEST(Faults, DefaultsStoreThatMayNotWrite) {
     Sandbox box;
     const std::string program = box.read("tessel");
     ASSERT_EQ(chmod(box.path(c.path).c_str(), 0555), 0);
-    Outcome r = launch(box, {{"-Y2", "-L80"}, {}});
+    RunResult r = box.launch({{"-Y2", "-L80"}, {}});
     chmod(box.path(c.path).c_str(), 0755);
     EXPECT_EQ(r.exit_code, 1) << c.what;
     EXPECT_EQ(r.out, "can't access default settings" + kPrompt) << c.what;
@@ -527,6 +666,104 @@ TEST(Faults, InterruptWhileWaitingForAKeyLeavesTheTerminalAsFound) {
       EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == expected) << c.what;
     }
   }
+}
+
+// The state letter of a process: "T" while it is stopped.
+bool wait_until_stopped(pid_t pid) {
+  for (int i = 0; i < kTimeLimitMs / 10; ++i) {
+    std::string stat = file_bytes("/proc/" + std::to_string(pid) + "/stat");
+    size_t paren = stat.rfind(')');
+    if (paren != std::string::npos && stat.compare(paren + 1, 3, " T ") == 0) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return false;
+}
+
+// Ctrl-Z at a prompt, then fg: the prompt takes single keys again, so one
+// key answers this pause only. The program runs as a shell runs a job, in
+// a process group of its own in the terminal's foreground, beside a parent
+// that only waits for it; otherwise Ctrl-Z could not stop it.
+TEST(Faults, PromptTakesSingleKeysAgainAfterStopAndContinue) {
+  Sandbox box;
+  std::string text;
+  for (int i = 0; i < 150; ++i) text += "line\n";  // two pages of 100 rows
+  box.write("a.txt", text);
+  TerminalRun t;
+  ASSERT_EQ(openpty(&t.master, &t.slave, nullptr, nullptr, nullptr), 0);
+  termios before;
+  ASSERT_EQ(tcgetattr(t.slave, &before), 0);
+  int report[2];
+  ASSERT_EQ(pipe(report), 0);
+  std::string program = box.program();
+  std::string dir = box.dir();
+  std::vector<std::string> args = {"-P", "-L50", "-Zout.pcl", "a.txt"};
+  std::vector<char*> argv{program.data()};
+  for (std::string& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  t.pid = fork();
+  ASSERT_GE(t.pid, 0);
+  if (t.pid == 0) {
+    setsid();
+    ioctl(t.slave, TIOCSCTTY, 0);
+    signal(SIGTTOU, SIG_IGN);
+    pid_t job = fork();
+    if (job == 0) {
+      setpgid(0, 0);
+      tcsetpgrp(t.slave, getpid());
+      for (int fd = 0; fd <= 2; ++fd) dup2(t.slave, fd);
+      close(t.master);
+      close(report[0]);
+      close(report[1]);
+      if (chdir(dir.c_str()) != 0) _exit(126);
+      for (int s : {SIGINT, SIGQUIT, SIGTERM, SIGHUP, SIGPIPE, SIGTSTP, SIGTTOU}) signal(s, SIG_DFL);
+      execv(program.c_str(), argv.data());
+      _exit(127);
+    }
+    setpgid(job, job);
+    tcsetpgrp(t.slave, job);
+    if (write(report[1], &job, sizeof job) != sizeof job) _exit(125);
+    int status = 0;
+    while (waitpid(job, &status, 0) < 0 && errno == EINTR) {
+    }
+    _exit(WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status));
+  }
+  close(report[1]);
+  pid_t job = -1;
+  ASSERT_EQ(read(report[0], &job, sizeof job), static_cast<ssize_t>(sizeof job));
+  close(report[0]);
+  struct KillJob {
+    pid_t pid;
+    ~KillJob() { kill(pid, SIGKILL); }
+  } kill_job{job};
+
+  const std::string pause = "press any key when ready to print";
+  ASSERT_TRUE(t.wait_for(pause)) << t.seen;
+  ASSERT_TRUE(t.wait_for_key_mode());
+  ASSERT_EQ(write(t.master, "\x1a", 1), 1);  // Ctrl-Z
+  ASSERT_TRUE(wait_until_stopped(job));
+  termios stopped;
+  ASSERT_EQ(tcgetattr(t.slave, &stopped), 0);
+  EXPECT_TRUE(same_mode(before, stopped));  // the shell gets its terminal back
+  kill(job, SIGCONT);                       // fg
+  ASSERT_TRUE(t.wait_for_key_mode());
+  ASSERT_EQ(write(t.master, "y", 1), 1);  // one key, no Enter
+  ASSERT_TRUE(t.wait_for("y" + pause)) << t.seen;
+  ASSERT_TRUE(t.wait_for_key_mode());
+  ASSERT_EQ(write(t.master, "z", 1), 1);
+  int status = 0;
+  for (int i = 0; i < kTimeLimitMs / 10 && t.pid > 0; ++i) {
+    t.drain();
+    if (waitpid(t.pid, &status, WNOHANG) == t.pid) t.pid = -1;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  ASSERT_EQ(t.pid, -1) << "still running: " << t.seen;
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << t.seen;
+  termios after;
+  ASSERT_EQ(tcgetattr(t.slave, &after), 0);
+  EXPECT_TRUE(same_mode(before, after));
+  EXPECT_EQ(std::count(t.seen.begin(), t.seen.end(), '\f'), 0);
+  std::string out = box.read("out.pcl");
+  EXPECT_EQ(std::count(out.begin(), out.end(), '\f'), 2);
 }
 
 }  // namespace

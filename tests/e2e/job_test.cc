@@ -7,7 +7,6 @@
 namespace tessel::testing {
 namespace {
 
-const std::string kPrompt = "\npress any key to continue";
 
 TEST(Help, ShownForNoArgumentsAndLeadingQuestionMark) {
   Sandbox box;
@@ -147,6 +146,28 @@ TEST(TypedNames, LineStopsAfter79Characters) {
   RunResult r = box.run({"-?", "-Zout.pcl"}, name + "yyy\n");
   EXPECT_NE(r.out.find("printing " + name + "\n"), std::string::npos);
   EXPECT_EQ(r.exit_code, 0);
+}
+
+// What is typed past the 79th character belongs to that line and is
+// dropped with it; it must not answer the page pause that comes later.
+TEST(TypedNames, RestOfALongLineAnswersNoLaterPrompt) {
+  const std::string name(79, 'x');
+  struct Case { const char* what; std::string typed; };
+  const Case cases[] = {
+      {"a few more characters", name + "yyy\n"},
+      {"many more characters", name + std::string(300, 'y') + "\n"},
+      {"more characters ended by Ctrl-Z", name + "yyy\x1a"},
+      {"exactly 79 characters", name + "\n"},
+  };
+  for (const Case& c : cases) {
+    Sandbox box;
+    box.write(name, "x\n");
+    RunResult r = box.run({"-?", "-P", "-Zout.pcl"}, c.typed + "k");
+    EXPECT_EQ(r.exit_code, 0) << c.what;
+    const std::string pause = "printing " + name + "\npress any key when ready to print\nk";
+    ASSERT_GE(r.out.size(), pause.size()) << c.what;
+    EXPECT_EQ(r.out.substr(r.out.size() - pause.size()), pause) << c.what;
+  }
 }
 
 }  // namespace

@@ -3,6 +3,10 @@
 
 #include <sys/stat.h>
 
+#include <cstdio>
+#include <string>
+#include <vector>
+
 #include "e2e/expect.h"
 #include "e2e/sandbox.h"
 
@@ -10,7 +14,6 @@ namespace tessel::testing {
 namespace {
 
 const std::string kHmi = "\x1b&k5.6471H\x1b&a9L";
-const std::string kPrompt = "\npress any key to continue";
 
 // The once-per-run set-up at 50 lines a column and the first file's margins.
 std::string setup_50() {
@@ -45,9 +48,6 @@ class FivePages : public ::testing::Test {
     args.insert(args.begin(), {"-L50", "-Zout.pcl", "five.txt"});
     return box_.run(args, keys);
   }
-  const std::string kEvenPrompt =
-      "\nYou have just printed the odd# pages. When you are ready to print"
-      "\nthe even# pages press Y. If you want to exit TESSEL,instead,press X:\n";
   Sandbox box_;
 };
 
@@ -64,7 +64,7 @@ TEST_F(FivePages, SkipKeepsNumbering) {
 TEST_F(FivePages, OddThenEvenPass) {
   RunResult r = run({"-O", "-N"}, "qy");
   EXPECT_EQ(r.exit_code, 0);
-  EXPECT_EQ(r.out, "using font: " + box_.path("8font.2cl") + "\nprinting five.txt\n" + kEvenPrompt +
+  EXPECT_EQ(r.out, "using font: " + box_.path("8font.2cl") + "\nprinting five.txt\n" + kEvenPassQuestion +
                        "qyprinting five.txt\n");
   EXPECT_EQ(box_.read("out.pcl"), setup_50() + pages({1, 3, 5}, true) + kHmi + pages({2, 4}, true) + kReset);
 }
@@ -74,7 +74,7 @@ TEST_F(FivePages, OddThenExit) {
     std::remove(box_.path("out.pcl").c_str());
     RunResult r = run({"-O"}, key);
     EXPECT_EQ(r.exit_code, 0);
-    EXPECT_EQ(r.out, "using font: " + box_.path("8font.2cl") + "\nprinting five.txt\n" + kEvenPrompt + key);
+    EXPECT_EQ(r.out, "using font: " + box_.path("8font.2cl") + "\nprinting five.txt\n" + kEvenPassQuestion + key);
     EXPECT_EQ(box_.read("out.pcl"), setup_50() + pages({1, 3, 5}) + kReset);
   }
 }
@@ -103,7 +103,7 @@ TEST_F(FivePages, PauseBeforeOddPagesOnly) {
   RunResult r = run({"-O", "-P"}, "abcX");
   const std::string pause = "press any key when ready to print\n";
   EXPECT_EQ(r.out, "using font: " + box_.path("8font.2cl") + "\nprinting five.txt\n" + pause + "a" +
-                       pause + "b" + pause + "c" + kEvenPrompt + "X");
+                       pause + "b" + pause + "c" + kEvenPassQuestion + "X");
 }
 
 TEST(Pages, TopLinesFooterAndEmptyPage) {
@@ -119,6 +119,31 @@ TEST(Pages, TopLinesFooterAndEmptyPage) {
                      "\x1b(1X\x1b&l5.260C\x1b" "9\x1b&l0ll0E" + kHmi + page_bytes({}, shape) + kReset);
   const std::string tail = "\r\nA.TXT   1\r\n\f\x1b" "E";
   EXPECT_EQ(out.substr(out.size() - tail.size()), tail);
+}
+
+// Page numbers keep counting past 32767, and odd and even pages are told
+// apart as before. Each form feed ends a row, 100 rows to a page; pages up
+// to 32765 are composed and passed over.
+TEST(Pages, NumbersPast32767) {
+  Sandbox box;
+  box.write("ff.txt", std::string(32770 * 100, '\f'));
+  struct Case { const char* pages; std::vector<int> numbers; };
+  const Case cases[] = {
+      {"-O-", {32766, 32767, 32768, 32769, 32770}},
+      {"-O", {32767, 32769}},
+      {"-E", {32766, 32768, 32770}},
+  };
+  for (const Case& c : cases) {
+    RunResult r = box.run({"-L50", "-N", "-S32765", c.pages, "-Zout.pcl", "ff.txt"});
+    EXPECT_EQ(r.exit_code, 0) << c.pages;
+    std::string out = box.read("out.pcl");
+    std::vector<int> numbers;
+    const std::string footer = "\r\nff.txt   ";
+    for (size_t at = out.find(footer); at != std::string::npos; at = out.find(footer, at + 1))
+      numbers.push_back(std::stoi(out.substr(at + footer.size())));
+    EXPECT_EQ(numbers, c.numbers) << c.pages;
+    std::remove(box.path("out.pcl").c_str());
+  }
 }
 
 TEST(Pages, AppendOnAndOff) {

@@ -10,7 +10,6 @@
 namespace tessel::testing {
 namespace {
 
-const std::string kPrompt = "\npress any key to continue";
 
 TEST(Printer, DefaultRunSendsSetupPageAndReset) {
   Sandbox box;

@@ -5,11 +5,13 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
+#include <map>
 #include <fstream>
 #include <poll.h>
 #include <spawn.h>
 #include <sstream>
 #include <stdexcept>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -20,18 +22,7 @@ namespace fs = std::filesystem;
 namespace tessel::testing {
 namespace {
 
-constexpr int kTimeLimitMs = 20000;
-
 void make_nonblocking(int fd) { fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK); }
-
-// Our environment with LC_ALL set to the locale.
-std::vector<std::string> environment_in(const std::string& locale) {
-  std::vector<std::string> env;
-  for (char** e = environ; *e; ++e)
-    if (std::string(*e).rfind("LC_ALL=", 0) != 0) env.emplace_back(*e);
-  env.push_back("LC_ALL=" + locale);
-  return env;
-}
 
 }  // namespace
 
@@ -73,52 +64,79 @@ std::string Sandbox::read(const std::string& name) const {
 bool Sandbox::exists(const std::string& name) const { return fs::exists(path(name)); }
 
 RunResult Sandbox::run(const std::vector<std::string>& args, const std::string& input) const {
-  return run_program(program(), args, input);
+  Launch how{args, {}};
+  how.input = input;
+  return launch(how);
 }
 
 RunResult Sandbox::run_program(const std::string& prog, const std::vector<std::string>& args,
                                const std::string& input) const {
-  int in_pipe[2], out_pipe[2], err_pipe[2];
-  if (pipe(in_pipe) || pipe(out_pipe) || pipe(err_pipe)) throw std::runtime_error("pipe");
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, in_pipe[0], 0);
-  posix_spawn_file_actions_adddup2(&actions, out_pipe[1], 1);
-  posix_spawn_file_actions_adddup2(&actions, err_pipe[1], 2);
-  for (int fd : {in_pipe[0], in_pipe[1], out_pipe[0], out_pipe[1], err_pipe[0], err_pipe[1]})
-    posix_spawn_file_actions_addclose(&actions, fd);
-  posix_spawn_file_actions_addchdir_np(&actions, dir_.c_str());
-  std::vector<char*> argv;
-  argv.push_back(const_cast<char*>(prog.c_str()));
-  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
-  std::vector<std::string> env = environment_in(locale_);
-  std::vector<char*> envp;
-  for (std::string& e : env) envp.push_back(e.data());
-  envp.push_back(nullptr);
-  posix_spawnattr_t attr;
-  posix_spawnattr_init(&attr);
-  posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSID);
-  pid_t pid;
-  int err = posix_spawn(&pid, prog.c_str(), &actions, &attr, argv.data(), envp.data());
-  posix_spawn_file_actions_destroy(&actions);
-  posix_spawnattr_destroy(&attr);
-  close(in_pipe[0]);
-  close(out_pipe[1]);
-  close(err_pipe[1]);
-  if (err != 0) throw std::runtime_error("posix_spawn failed");
+  Launch how{args, {}};
+  how.input = input;
+  how.program = prog;
+  return launch(how);
+}
 
-  RunResult result;
+namespace {
+
+// Sets a limit for the programs started while it lives; they inherit it.
+class StartLimit {
+ public:
+  StartLimit(int resource, rlim_t value) : resource_(resource) {
+    if (value == 0) return;
+    getrlimit(resource_, &old_);
+    rlimit lower = old_;
+    lower.rlim_cur = value;
+    set_ = setrlimit(resource_, &lower) == 0;
+  }
+  ~StartLimit() {
+    if (set_) setrlimit(resource_, &old_);
+  }
+  StartLimit(const StartLimit&) = delete;
+  StartLimit& operator=(const StartLimit&) = delete;
+
+ private:
+  int resource_;
+  rlimit old_{};
+  bool set_ = false;
+};
+
+// Our environment with the run's changes: the C locale unless the run
+// names one, and the fault shim when asked for.
+std::vector<std::string> environment(const Launch& how) {
+  std::map<std::string, std::string> env;
+  for (char** e = environ; *e; ++e) {
+    std::string entry = *e;
+    size_t eq = entry.find('=');
+    if (eq != std::string::npos) env[entry.substr(0, eq)] = entry.substr(eq + 1);
+  }
+  env["LC_ALL"] = "C";
+  for (const auto& [k, v] : how.env) env[k] = v;
+  if (how.preload_faults) {
+    env["LD_PRELOAD"] = TESSEL_FAULT_SHIM;
+    // A sanitized build must accept a library loaded ahead of its runtime.
+    env["ASAN_OPTIONS"] = "verify_asan_link_order=0:detect_leaks=0";
+  }
+  std::vector<std::string> strings;
+  for (const auto& [k, v] : env) strings.push_back(k + "=" + v);
+  return strings;
+}
+
+// Feeds standard input and collects standard output and error until both
+// end, or kills the program at the time limit.
+void exchange(pid_t pid, int in_fd, int out_fd, int err_fd, const std::string& input,
+              RunResult& result) {
   signal(SIGPIPE, SIG_IGN);
-  make_nonblocking(in_pipe[1]);
+  make_nonblocking(in_fd);
   size_t sent = 0;
-  if (input.empty()) { close(in_pipe[1]); in_pipe[1] = -1; }
-  int open_outputs = 2;
+  if (input.empty()) { close(in_fd); in_fd = -1; }
+  int open_outputs = (out_fd >= 0) + 1;
   while (open_outputs > 0) {
-    pollfd fds[3] = {{out_pipe[0], POLLIN, 0}, {err_pipe[0], POLLIN, 0}, {in_pipe[1], POLLOUT, 0}};
-    int n = poll(fds, in_pipe[1] >= 0 ? 3 : 2, kTimeLimitMs);
+    pollfd fds[3] = {{out_fd, POLLIN, 0}, {err_fd, POLLIN, 0}, {in_fd, POLLOUT, 0}};
+    int n = poll(fds, 3, kTimeLimitMs);
     if (n == 0) {
       kill(pid, SIGKILL);
+      result.timed_out = true;
       result.err += "\n[test harness: time limit reached]";
       break;
     }
@@ -130,20 +148,84 @@ RunResult Sandbox::run_program(const std::string& prog, const std::vector<std::s
         (i == 0 ? result.out : result.err).append(buffer, static_cast<size_t>(got));
       } else {
         close(fds[i].fd);
-        (i == 0 ? out_pipe[0] : err_pipe[0]) = -1;
+        (i == 0 ? out_fd : err_fd) = -1;
         --open_outputs;
       }
     }
-    if (in_pipe[1] >= 0 && (fds[2].revents & (POLLOUT | POLLERR | POLLHUP))) {
-      ssize_t put = ::write(in_pipe[1], input.data() + sent, input.size() - sent);
+    if (in_fd >= 0 && (fds[2].revents & (POLLOUT | POLLERR | POLLHUP))) {
+      ssize_t put = ::write(in_fd, input.data() + sent, input.size() - sent);
       if (put > 0) sent += static_cast<size_t>(put);
-      if (put < 0 || sent == input.size()) { close(in_pipe[1]); in_pipe[1] = -1; }
+      if (put < 0 || sent == input.size()) { close(in_fd); in_fd = -1; }
     }
   }
-  for (int fd : {in_pipe[1], out_pipe[0], err_pipe[0]}) if (fd >= 0) close(fd);
+  for (int fd : {in_fd, out_fd, err_fd}) if (fd >= 0) close(fd);
+}
+
+}  // namespace
+
+RunResult Sandbox::launch(const Launch& how) const {
+  std::vector<std::string> env_strings = environment(how);
+  std::vector<char*> envp;
+  for (std::string& e : env_strings) envp.push_back(e.data());
+  envp.push_back(nullptr);
+
+  int in_pipe[2], out_pipe[2], err_pipe[2];
+  if (pipe(in_pipe) || pipe(out_pipe) || pipe(err_pipe)) throw std::runtime_error("pipe");
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, in_pipe[0], 0);
+  std::string stdout_path = path(how.stdout_file);
+  if (how.close_stdout)
+    posix_spawn_file_actions_addclose(&actions, 1);
+  else if (!how.stdout_file.empty())
+    posix_spawn_file_actions_addopen(&actions, 1, stdout_path.c_str(),
+                                     O_WRONLY | O_CREAT | (how.stdout_append ? O_APPEND : O_TRUNC), 0644);
+  else
+    posix_spawn_file_actions_adddup2(&actions, out_pipe[1], 1);
+  posix_spawn_file_actions_adddup2(&actions, err_pipe[1], 2);
+  for (int fd : {in_pipe[0], in_pipe[1], out_pipe[0], out_pipe[1], err_pipe[0], err_pipe[1]})
+    posix_spawn_file_actions_addclose(&actions, fd);
+  posix_spawn_file_actions_addchdir_np(&actions, dir_.c_str());
+  // Only the program's own handling may protect it from a reader that
+  // goes away.
+  posix_spawnattr_t attr;
+  posix_spawnattr_init(&attr);
+  sigset_t defaults;
+  sigemptyset(&defaults);
+  sigaddset(&defaults, SIGPIPE);
+  posix_spawnattr_setsigdefault(&attr, &defaults);
+  // A session of its own, without a terminal, as under a scheduler: a run
+  // whose prompts may turn to the terminal never waits on the tester's.
+  posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSID);
+
+  std::string prog = how.program.empty() ? program() : how.program;
+  std::vector<std::string> args = how.args;
+  std::vector<char*> argv{prog.data()};
+  for (std::string& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  pid_t pid;
+  int err;
+  {
+    StartLimit size_limit(RLIMIT_FSIZE, how.file_size_limit);
+    err = posix_spawn(&pid, prog.c_str(), &actions, &attr, argv.data(), envp.data());
+  }
+  posix_spawn_file_actions_destroy(&actions);
+  posix_spawnattr_destroy(&attr);
+  close(in_pipe[0]);
+  close(out_pipe[1]);
+  close(err_pipe[1]);
+  if (err != 0) throw std::runtime_error("posix_spawn failed");
+  if (how.stdout_reader_gone || how.close_stdout || !how.stdout_file.empty()) {
+    close(out_pipe[0]);
+    out_pipe[0] = -1;
+  }
+
+  RunResult result;
+  exchange(pid, in_pipe[1], out_pipe[0], err_pipe[0], how.input, result);
   int status = 0;
   while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {}
-  result.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  if (WIFEXITED(status)) result.exit_code = WEXITSTATUS(status);
+  if (WIFSIGNALED(status)) result.signal = WTERMSIG(status);
   return result;
 }
 

@@ -1,19 +1,52 @@
 #ifndef TESSEL_TESTS_E2E_SANDBOX_H
 #define TESSEL_TESTS_E2E_SANDBOX_H
 
+#include <sys/resource.h>
+
+#include <map>
 #include <string>
 #include <vector>
 
+#include "common/prompts.h"
+
 namespace tessel::testing {
 
+// How long a run may take before the harness kills it.
+inline constexpr int kTimeLimitMs = 20000;
+
 struct RunResult {
-  int exit_code = -1;
+  int exit_code = -1;  // -1 when ended by a signal
+  int signal = 0;
   std::string out;  // standard output
   std::string err;  // standard error
+  bool timed_out = false;
+};
+
+// How to start the program for one run.
+struct Launch {
+  std::vector<std::string> args;
+  std::map<std::string, std::string> env;  // added to, or replacing, ours
+  // Preloads the fault shim, which fails the system calls the environment
+  // names (TESSEL_FAULT_...).
+  bool preload_faults = false;
+  // Standard input: these bytes through a pipe, closed after them.
+  std::string input = {};
+  bool close_stdout = false;
+  bool stdout_reader_gone = false;
+  // Standard output goes to this file in the sandbox instead of a pipe,
+  // truncated ("> file") or appended to (">> file").
+  std::string stdout_file = {};
+  bool stdout_append = false;
+  // The largest file the program may write (ulimit -f), in bytes; 0: none.
+  rlim_t file_size_limit = 0;
+  // Another program to start instead (a shell, say); arguments as given.
+  std::string program = {};
 };
 
 // A temporary directory holding a copy of the built program and sixteen
-// small font files of known bytes, where the program is run as a user would.
+// small font files of known bytes, where the program is run as a user would:
+// from that directory, with LC_ALL=C unless a run says otherwise, SIGPIPE at
+// its default action, without a terminal, and a time limit.
 class Sandbox {
  public:
   Sandbox();
@@ -25,21 +58,14 @@ class Sandbox {
   std::string path(const std::string& name) const { return dir_ + "/" + name; }
   std::string program() const { return path("tessel"); }
 
-  // The locale runs see (LC_ALL); "C" unless a test asks for another, so
-  // that a file's bytes print as they are.
-  void use_locale(const std::string& locale) { locale_ = locale; }
-
   void write(const std::string& name, const std::string& bytes) const;
   std::string read(const std::string& name) const;
   bool exists(const std::string& name) const;
 
-  // Runs the program copy in the sandbox directory with the given
-  // standard input (closed after the bytes) and a time limit, in a session
-  // of its own: without a terminal, as under a scheduler.
-  RunResult run(const std::vector<std::string>& args,
-                const std::string& input = "") const;
-  RunResult run_program(const std::string& program,
-                        const std::vector<std::string>& args,
+  RunResult launch(const Launch& how) const;
+  // The program copy with these arguments and standard input.
+  RunResult run(const std::vector<std::string>& args, const std::string& input = "") const;
+  RunResult run_program(const std::string& program, const std::vector<std::string>& args,
                         const std::string& input = "") const;
 
   // The bytes of the fake font file of this name.
@@ -47,7 +73,6 @@ class Sandbox {
 
  private:
   std::string dir_;
-  std::string locale_ = "C";
 };
 
 // The PCL a run with the stored defaults and the given font sends before

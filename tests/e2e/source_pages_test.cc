@@ -62,6 +62,22 @@ TEST(Delimit, HundredthSourcePageShowsThreeDigits) {
   EXPECT_NE(out.find(dashes + "100" + dashes + "  \r\n"), std::string::npos);
 }
 
+// Source page numbers keep counting past 32767. Each form feed ends a
+// source page in a row of its own; the last page holds 32701 to 32770.
+TEST(Delimit, NumbersPast32767) {
+  Sandbox box;
+  box.write("a.txt", std::string(32770, '\f'));
+  ASSERT_EQ(box.run({"-D", "-L50", "-S327", "-Zout.pcl", "a.txt"}).exit_code, 0);
+  std::map<int, std::string> rows;
+  for (int r = 0; r < 70; ++r) rows[r] = delimiter(32701 + r);
+  PageShape shape;
+  shape.lines = 50;
+  std::string last_page = page_bytes(rows, shape) + kReset;
+  std::string out = box.read("out.pcl");
+  ASSERT_GE(out.size(), last_page.size());
+  EXPECT_EQ(out.substr(out.size() - last_page.size()), last_page);
+}
+
 TEST(Fixpage, BlocksOfSixtyEightRows) {
   Sandbox box;
   // Two source pages of 66 lines and a third ended by a form feed.

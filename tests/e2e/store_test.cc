@@ -7,6 +7,8 @@
 #include <set>
 #include <sstream>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "common/expected_listing.h"
 #include "e2e/sandbox.h"
@@ -16,7 +18,6 @@ namespace fs = std::filesystem;
 namespace tessel::testing {
 namespace {
 
-const std::string kPrompt = "\npress any key to continue";
 constexpr size_t kSearched = 32000;
 
 std::string read_file(const std::string& path) {
@@ -198,6 +199,26 @@ TEST(StoredDefaults, OutputNameTooLongIsRefusedBeforeAnythingIsWritten) {
   EXPECT_EQ(r.exit_code, 1);
   EXPECT_TRUE(box.read("tessel") == before);
   EXPECT_EQ(sandbox_programs(box), std::vector<std::string>{"tessel"});
+}
+
+// Root storing defaults in a copy that belongs to someone else must leave
+// it theirs, or they could no longer store defaults in it themselves.
+TEST(StoredDefaults, StoreKeepsTheOwnerGroupAndMode) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to give the program to another user";
+  Sandbox box;
+  const uid_t owner = 65534;
+  const gid_t group = 65534;
+  ASSERT_EQ(chown(box.program().c_str(), owner, group), 0);
+  ASSERT_EQ(chmod(box.program().c_str(), 0751), 0);
+  RunResult r = box.run({"-Y2", "-L80"});
+  EXPECT_EQ(r.exit_code, 1);
+  EXPECT_EQ(r.out.find("cannot store"), std::string::npos);
+  struct stat after;
+  ASSERT_EQ(stat(box.program().c_str(), &after), 0);
+  EXPECT_EQ(after.st_uid, owner);
+  EXPECT_EQ(after.st_gid, group);
+  EXPECT_EQ(after.st_mode & 07777, 0751u);
+  EXPECT_NE(box.run({"-Y1"}).out.find("lines/page(-L) = 80"), std::string::npos);
 }
 
 // A file size limit below the program's size makes the rewrite fail

@@ -22,8 +22,6 @@
 namespace tessel::testing {
 namespace {
 
-const std::string kPrompt = "\npress any key to continue";
-
 std::string repeat(const std::string& s, int n) {
   std::string all;
   for (int i = 0; i < n; ++i) all += s;
@@ -31,6 +29,16 @@ std::string repeat(const std::string& s, int n) {
 }
 
 std::string font_line(const Sandbox& box) { return "using font: " + box.path("7font.2cl") + "\n"; }
+
+// A run under the given locale.
+RunResult run_in(const Sandbox& box, const std::string& locale, std::vector<std::string> args,
+                 std::string input = "") {
+  Launch how;
+  how.args = std::move(args);
+  how.env["LC_ALL"] = locale;
+  how.input = std::move(input);
+  return box.launch(how);
+}
 
 TEST(Utf8Text, CharactersUnderAUtf8Locale) {
   struct Case {
@@ -60,11 +68,10 @@ TEST(Utf8Text, CharactersUnderAUtf8Locale) {
   };
   for (const Case& c : cases) {
     Sandbox box;
-    box.use_locale("C.UTF-8");
     box.write("a.txt", c.text);
     std::vector<std::string> args = c.options;
     args.insert(args.end(), {"-Zout.pcl", "a.txt"});
-    RunResult r = box.run(args);
+    RunResult r = run_in(box, "C.UTF-8", args);
     EXPECT_EQ(r.exit_code, 0) << c.what;
     // The one automargin case's widest line has 72 characters.
     bool automargin = c.options == std::vector<std::string>{"-U9"};
@@ -84,9 +91,8 @@ TEST(Utf8Text, FooterNameFollowsTheLocale) {
   const std::string name = "caf\u00e9.txt";
   for (const std::string locale : {"C.UTF-8", "C"}) {
     Sandbox box;
-    box.use_locale(locale);
     box.write(name, "\u00e9\n");
-    RunResult r = box.run({"-N", "-Zout.pcl", name});
+    RunResult r = run_in(box, locale, {"-N", "-Zout.pcl", name});
     EXPECT_EQ(r.out, font_line(box) + "printing " + name + "\n");
     bool utf8 = locale != "C";
     PageShape shape;
@@ -189,6 +195,17 @@ TEST(Streams, PipesNamedPipesAndStandardInput) {
   }
 }
 
+// A stream is decoded as it comes, and its copy as a file is.
+TEST(Streams, DecodedUnderAUtf8Locale) {
+  for (const char* automargin : {"-U0", "-U9"}) {
+    Sandbox box;
+    RunResult r = run_in(box, "C.UTF-8", {automargin, "-Zout.pcl", "/dev/stdin"},
+                         "\u250c\u2500 caf\u00e9 \u201cq\u201d\n");
+    EXPECT_EQ(r.exit_code, 0) << automargin;
+    EXPECT_NE(box.read("out.pcl").find("\xda\xc4 caf\x82 \"q\"   "), std::string::npos) << automargin;
+  }
+}
+
 // Odd pages, then the even ones from the same text: the stream's text is
 // kept for the second pass.
 TEST(Streams, EvenPagesOfANamedPipe) {
@@ -210,7 +227,7 @@ TEST(Streams, PromptsLeaveTextOnStandardInputAlone) {
   RunResult r = box.run({"-P", "-Zout.pcl", "/dev/stdin"}, text);
   EXPECT_EQ(r.exit_code, 0);
   EXPECT_EQ(r.out, font_line(box) + "printing /dev/stdin\n" +
-                       repeat("press any key when ready to print\n", 2));
+                       repeat(kPausePrompt, 2));
   EXPECT_EQ(box.read("out.pcl"), default_setup() + numbered_pages(300) + kReset);
 
   r = box.run({"-O", "-Zodd.pcl", "/dev/stdin"}, text);
@@ -221,8 +238,7 @@ TEST(Streams, PromptsLeaveTextOnStandardInputAlone) {
   box.write("a.txt", "A\n");
   r = box.run({"-?", "-Ztyped.pcl", "/dev/stdin"}, "a.txt\n");
   EXPECT_EQ(r.exit_code, 0);
-  EXPECT_EQ(r.out, "\nEnter path\\filenames to print (separated by spaces).Wildcards OK:\n" +
-                       font_line(box) + "printing /dev/stdin\n");
+  EXPECT_EQ(r.out, kTypedNamesPrompt + font_line(box) + "printing /dev/stdin\n");
   EXPECT_NE(box.read("typed.pcl").find("a.txt"), std::string::npos);
 }
 

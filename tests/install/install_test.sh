@@ -115,5 +115,15 @@ run_installed -Y1
 grep -q 'lines/page(-L) = 130' "$scratch/console" ||
   { fail "the refused store changed the stored defaults"; cat "$scratch/console" >&2; }
 
+# The renderer lies in bin with its manual page and draws what the installed
+# program prints.
+render=$root$prefix/bin/tessel-render
+[ -f "$render" ] && [ -x "$render" ] || fail "$render is not an executable file"
+[ -f "$root$prefix/share/man/man1/tessel-render.1" ] || fail "the renderer's manual page is not installed"
+run_installed -Zjob.pcl input.txt
+(cd "$work" && "$render" --paper letter -o listing.pdf job.pcl) >"$scratch/render.log" 2>&1 ||
+  { fail "tessel-render cannot draw the installed program's job"; cat "$scratch/render.log" >&2; }
+head -c 5 "$work/listing.pdf" 2>/dev/null | grep -q '%PDF-' || fail "tessel-render wrote no PDF"
+
 [ "$failures" -eq 0 ] || exit 1
 echo "installed program passed"

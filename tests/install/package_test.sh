@@ -31,7 +31,7 @@ deb=$1
 field() { dpkg-deb -f "$deb" "$1"; }
 [ "$(field Package)" = tessel ] || fail "Package is '$(field Package)'"
 depends=$(field Depends)
-for lib in libc6 libstdc++6 libgcc-s1; do
+for lib in libc6 libstdc++6 libgcc-s1 libcairo2 libpaper1; do
   case ", $depends," in
     *", $lib "* | *", $lib,"*) ;;
     *) fail "Depends '$depends' lacks $lib" ;;
@@ -55,6 +55,8 @@ for digit in 1 2 3 4 5 6 7 8; do
     expect_entry "^-rw-r--r-- .* \./usr/lib/tessel/${digit}fon$variant\.2cl$" "font ${digit}fon$variant.2cl"
   done
 done
+expect_entry '^-rwxr-xr-x .* \./usr/bin/tessel-render$' "the renderer usr/bin/tessel-render"
+expect_entry ' \./usr/share/man/man1/tessel-render\.1\.gz$' "the renderer's compressed manual page"
 grep -q '/usr/local' "$scratch/contents" && fail "the package installs under /usr/local"
 
 # The packaged program is stripped; it must still carry its defaults and
@@ -71,6 +73,8 @@ rc=$?
 grep -qxF "using font: $scratch/root/usr/lib/tessel/7font.2cl" "$scratch/console" ||
   { fail "the packaged program does not use the font beside it"; cat "$scratch/console" >&2; }
 grep -q 'packaged program' "$scratch/out.pcl" || fail "the job's text is not in the output"
+"$scratch/root/usr/bin/tessel-render" --paper a4 -o "$scratch/out.pdf" "$scratch/out.pcl" >"$scratch/render.log" 2>&1 ||
+  { fail "the packaged renderer cannot draw the job"; cat "$scratch/render.log" >&2; }
 
 [ "$failures" -eq 0 ] || exit 1
 echo "package passed"

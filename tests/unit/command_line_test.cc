@@ -2,8 +2,8 @@
 
 #include "job/command_line.h"
 #include "job/driver.h"
-#include "job/exit.h"
-#include "unit/job_fixture.h"
+#include "settings/options.h"
+#include "support/scripted_console.h"
 
 namespace tessel::testing {
 namespace {
@@ -19,10 +19,9 @@ TEST(ParseNumber, Rule) {
 }
 
 Settings parse(std::vector<std::string_view> args, Settings start = {}) {
-  JobFixture f;
-  f.job->settings = start;
-  parse_command_line(*f.job, args);
-  return f.job->settings;
+  std::vector<std::string> names;
+  EXPECT_EQ(parse_command_line(start, names, args), std::nullopt);
+  return start;
 }
 
 TEST(CommandLine, SwitchesAndOddEven) {
@@ -57,20 +56,18 @@ TEST(CommandLine, TextAndFactoryReset) {
 }
 
 TEST(CommandLine, NamesKeepTheirOrder) {
-  JobFixture f;
-  parse_command_line(*f.job, {"b", "-N", "a", "b", "?"});
-  EXPECT_EQ(f.job->file_names, (std::vector<std::string>{"b", "a", "b", "?"}));
+  Settings s;
+  std::vector<std::string> names;
+  parse_command_line(s, names, {"b", "-N", "a", "b", "?"});
+  EXPECT_EQ(names, (std::vector<std::string>{"b", "a", "b", "?"}));
 }
 
-TEST(CommandLine, InvalidOptionEndsTheRun) {
-  JobFixture f;
-  try {
-    parse_command_line(*f.job, {"-N", "-G", "-Q"});
-    FAIL();
-  } catch (const ExitRequest& exit) {
-    EXPECT_EQ(exit.code, 1);
-  }
-  EXPECT_EQ(f.console.text(), "\n-G is an invalid option\n\npress any key to continue");
+TEST(CommandLine, StopsAtTheFirstInvalidOption) {
+  Settings s;
+  std::vector<std::string> names;
+  EXPECT_EQ(parse_command_line(s, names, {"-N", "a", "-G", "b", "-Q"}), "-G");
+  EXPECT_EQ(s.print_page_numbers, 1);
+  EXPECT_EQ(names, std::vector<std::string>{"a"});
 }
 
 // A fixpage whose product with 68 wraps at 16 bits into 50..240 would make
@@ -84,15 +81,14 @@ TEST(Validation, FixpageIsJudgedBeforeWrapping) {
       {32767, "max lines allowed = 240\n"},
   };
   for (const Case& c : cases) {
-    JobFixture f;
-    f.job->settings.fixpage = c.fixpage;
-    EXPECT_THROW(validate_settings(*f.job), ExitRequest) << c.fixpage;
-    EXPECT_EQ(f.console.text(), std::string(c.message) + "\npress any key to continue") << c.fixpage;
+    Settings s;
+    s.fixpage = c.fixpage;
+    EXPECT_STREQ(validate_settings(s), c.message) << c.fixpage;
   }
-  JobFixture f;
-  f.job->settings.fixpage = 3;
-  validate_settings(*f.job);
-  EXPECT_EQ(f.job->settings.lines_per_page, 204);
+  Settings s;
+  s.fixpage = 3;
+  EXPECT_EQ(validate_settings(s), nullptr);
+  EXPECT_EQ(s.lines_per_page, 204);
 }
 
 TEST(TypedNames, Splitting) {
@@ -109,9 +105,19 @@ TEST(TypedNames, Splitting) {
   for (const Case& c : cases) {
     ScriptedConsole console(c.line);
     Job job(console);
-    job.file_names = {};
     read_typed_names(job);
-    EXPECT_EQ(job.file_names, c.names) << c.line;
+    EXPECT_EQ(job.input.file_names, c.names) << c.line;
+  }
+}
+
+// The help screen is fixed text; every option of the table must be on it,
+// but for -H, which the screen has never shown (the manual page has it).
+TEST(Help, NamesEveryOption) {
+  ScriptedConsole console;
+  print_help(console);
+  for (const OptionSpec& option : OPTIONS) {
+    bool shown = console.text().find(std::string("-") + option.letter) != std::string::npos;
+    EXPECT_EQ(shown, option.letter != 'H') << option.letter;
   }
 }
 

@@ -7,8 +7,10 @@
 #include <iterator>
 #include <memory>
 
+#include "job/driver.h"
+#include "page/automargin.h"
 #include "page/compose.h"
-#include "platform/byte_source.h"
+#include "support/memory_source.h"
 #include "unit/job_fixture.h"
 
 namespace tessel::testing {
@@ -214,8 +216,9 @@ TEST(Compose, NotedLengthsAreThoseOfTheRows) {
     s.lines_per_page = static_cast<int16_t>(layout.lines);
     f.job->input.input_stream.open(std::make_unique<MemorySource>(text, 4099));
     const PageBuffer& page = f.job->composer.page;
-    for (int more = 1, number = 1; more != 0; ++number) {
-      more = compose_page(*f.job);
+    bool more = true;
+    for (int number = 1; more; ++number) {
+      more = f.compose() == PageEnd::more_input;
       for (int r = 0; r < 2 * layout.lines; ++r)
         ASSERT_EQ(page.text_length[r], std::strlen(page.rows[r]))
             << "width " << layout.width << ", page " << number << ", row " << r;
@@ -246,8 +249,7 @@ TEST(Emit, RowPairsArePaddedToTheColumnWidth) {
   }
   f.set_input(text);
   f.job->printer.last_horizontal_setup = layout_of(s);
-  f.job->row_format_width = s.column_width;
-  compose_page(*f.job);
+  f.compose();
   emit_page(*f.job);
   std::string expected;
   for (int r = 0; r < 50; ++r) {
@@ -268,8 +270,8 @@ TEST(Compose, TextEndingWithThePageMakesNoEmptyPage) {
 TEST(Compose, AfterTheEndEveryCallGivesAnEmptyPage) {
   JobFixture f;
   f.set_input("A\n");
-  EXPECT_EQ(compose_page(*f.job), 0);
-  EXPECT_EQ(compose_page(*f.job), 0);
+  EXPECT_EQ(f.compose(), PageEnd::input_done);
+  EXPECT_EQ(f.compose(), PageEnd::input_done);
   EXPECT_EQ(f.page_rows(), std::vector<std::string>{});
 }
 
@@ -315,13 +317,54 @@ TEST(Automargin, MeasuresHowFarTheTextReaches) {
       s.automargin = 9;
       f.job->input.current_file_name = path;
       f.job->input.input_stream.open(std::make_unique<MemorySource>(c.text, chunk));
-      measure_automargin(*f.job);
+      measure_automargin(s, f.job->input.input_stream);
       int width = std::max(69, std::min(c.last_column, 90) + 1);
       EXPECT_EQ(s.column_width, width) << c.what << ", chunk " << chunk;
       EXPECT_EQ(s.left_margin, 9 - c.first_column + 1) << c.what << ", chunk " << chunk;
     }
   }
   std::remove(path.c_str());
+}
+
+// One line of `length` letters and a short one after it, made as it is
+// read rather than held in memory.
+class LongLineSource : public ByteSource {
+ public:
+  explicit LongLineSource(uint64_t length) : length_(length) {}
+  ssize_t read(char* data, size_t size) override {
+    const std::string tail = "\nshort\n";
+    size_t n = 0;
+    for (; n < size && position_ < length_ + tail.size(); ++position_) {
+      if (position_ < length_) {
+        size_t run = static_cast<size_t>(std::min<uint64_t>(size - n, length_ - position_));
+        std::memset(data + n, 'x', run);
+        n += run;
+        position_ += run - 1;
+      } else {
+        data[n++] = tail[position_ - length_];
+      }
+    }
+    return static_cast<ssize_t>(n);
+  }
+
+ private:
+  uint64_t length_;
+  uint64_t position_ = 0;
+};
+
+// Any line longer than the widest column gives the widest column, however
+// long: a count that wraps would make it look short.
+TEST(Automargin, LinesOfTwoGigabytesAndMore) {
+  for (uint64_t length : {(uint64_t{1} << 31) + 1000, (uint64_t{1} << 32) + 50}) {
+    JobFixture f;
+    Settings& s = f.job->settings;
+    s.automargin = 9;
+    f.job->input.current_file_name = "no-such-file";
+    f.job->input.input_stream.open(std::make_unique<LongLineSource>(length));
+    measure_automargin(s, f.job->input.input_stream);
+    EXPECT_EQ(s.column_width, 91) << length;
+    EXPECT_EQ(s.left_margin, 9) << length;
+  }
 }
 
 TEST(SourcePages, DelimiterLines) {

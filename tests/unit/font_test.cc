@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "printer/font.h"
+#include "printer/font_check.h"
 
 namespace tessel {
 namespace {
@@ -17,6 +20,26 @@ TEST(FontName, DigitFollowsLinesAndBias) {
   };
   for (const Case& c : cases)
     EXPECT_EQ(font_file_name(c.lines, c.bias, c.thin), c.name) << c.lines << " " << c.bias;
+}
+
+TEST(FontCheck, EveryDownloadCommandHasItsBytes) {
+  // Data that looks like a command, and a NUL, is only data.
+  const std::string header = "\x1b)s4W" + std::string("\x1b\x1a\0W", 4);
+  struct Case { const char* what; std::string bytes; bool whole; };
+  const Case cases[] = {
+      {"empty file", "", true},
+      {"no commands", "<font>", true},
+      {"header and character", header + "\x1b*c33E\x1b(s2W" "ab", true},
+      {"commands without data", "\x1b" "E\x1b&l0ll0E\x1b(1X\x1b&k5.6471H", true},
+      {"combined, data last", "\x1b*c33e3W" "abc", true},
+      {"header data short", "\x1b)s4W" "abc", false},
+      {"character data short", header + "\x1b(s3W" "ab", false},
+      {"count cut", header + "\x1b(s2", false},
+      {"group cut", header + "\x1b(", false},
+      {"escape byte last", header + "\x1b", false},
+      {"count beyond any file", "\x1b)s99999999999999999999999W", false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(download_commands_complete(c.bytes), c.whole) << c.what;
 }
 
 }  // namespace

@@ -1,7 +1,6 @@
 #include "unit/job_fixture.h"
 
-#include "page/compose.h"
-#include "platform/byte_source.h"
+#include "support/memory_source.h"
 
 namespace tessel::testing {
 
@@ -17,6 +16,15 @@ void JobFixture::set_input(const std::string& bytes, const std::string& name) {
   job->input.input_stream.open(std::make_unique<MemorySource>(bytes, 7));
 }
 
+NextFile JobFixture::open_next_file() {
+  job->input.input_stream.finish();
+  return NextFile::none;
+}
+
+PageEnd JobFixture::compose() {
+  return compose_page(job->composer, job->settings, job->input, *this);
+}
+
 std::vector<std::string> JobFixture::page_rows() const {
   std::vector<std::string> rows;
   for (int r = 0; r < 2 * job->settings.lines_per_page; ++r) rows.emplace_back(job->composer.page.rows[r]);
@@ -27,9 +35,9 @@ std::vector<std::string> JobFixture::page_rows() const {
 std::vector<std::vector<std::string>> JobFixture::compose_all() {
   std::vector<std::vector<std::string>> pages;
   for (;;) {
-    int more = compose_page(*job);
+    PageEnd end = compose();
     pages.push_back(page_rows());
-    if (!more || pages.size() > 1000) return pages;
+    if (end != PageEnd::more_input || pages.size() > 1000) return pages;
   }
 }
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "printer/output_stream.h"
+#include "support/memory_device.h"
 
 namespace tessel {
 namespace {
@@ -17,23 +18,22 @@ TEST(OutputStream, TextGetsCrBeforeEveryLfRawDoesNot) {
 }
 
 // Buffers are written in the background, so a failure shows at the next
-// hand-over or at the latest when the stream is flushed; then once only.
-TEST(OutputStream, FailureThrowsOnceThenSwallows) {
+// hand-over or at the latest when the stream is flushed; from then on the
+// stream stays broken and takes no more bytes to the device.
+TEST(OutputStream, FailureBreaksTheStreamForGood) {
   for (size_t fail_after : {size_t{0}, size_t{10}, OutputStream::kBufferSize + 5}) {
     auto device = std::make_unique<MemoryDevice>();
     device->fail_after(fail_after);
+    MemoryDevice* memory = device.get();
     OutputStream out(std::move(device));
-    EXPECT_THROW(
-        {
-          out.write_raw(std::string(3 * OutputStream::kBufferSize, 'x'));
-          out.flush();
-        },
-        OutputFailure)
-        << fail_after;
+    out.write_raw(std::string(3 * OutputStream::kBufferSize, 'x'));
+    EXPECT_FALSE(out.flush()) << fail_after;
     EXPECT_TRUE(out.broken());
-    EXPECT_NO_THROW(out.write_raw(std::string(OutputStream::kBufferSize * 2, 'z')));
-    EXPECT_NO_THROW(out.flush());
+    size_t delivered = memory->bytes().size();
+    out.write_raw(std::string(OutputStream::kBufferSize * 2, 'z'));
+    EXPECT_FALSE(out.flush());
     EXPECT_FALSE(out.close());
+    EXPECT_EQ(memory->bytes().size(), delivered);
   }
 }
 

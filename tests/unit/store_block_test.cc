@@ -33,7 +33,8 @@ Settings factory_settings() {
 bool same(const Settings& a, const Settings& b) {
   bool numbers = a.output_name == b.output_name && a.biasfont == b.biasfont &&
                  a.skip_pages == b.skip_pages && a.defaults_mode == b.defaults_mode;
-  for (const BlockSlot& slot : LOW_BYTE_SLOTS) numbers = numbers && a.*slot.field == b.*slot.field;
+  for (const OptionSpec& option : OPTIONS)
+    if (stores_low_byte(option)) numbers = numbers && a.*option.field == b.*option.field;
   return numbers;
 }
 
@@ -77,7 +78,8 @@ TEST(SettingsBlock, StoreWritesOnlyTheDocumentedBytes) {
   const size_t marker = 1000;
   std::vector<uint8_t> image = image_with_block(4000, marker);
   // Garbage in the high bytes and after the name must survive a store.
-  for (const BlockSlot& slot : LOW_BYTE_SLOTS) image[marker + slot.offset + 1] = 0x5a;
+  for (const OptionSpec& option : OPTIONS)
+    if (stores_low_byte(option)) image[marker + static_cast<size_t>(option.stored_slot) + 1] = 0x5a;
   for (size_t i = marker - 86 + 4; i < marker - 86 + 25; ++i) image[i] = 'x';
   std::vector<uint8_t> before = image;
 
@@ -92,7 +94,10 @@ TEST(SettingsBlock, StoreWritesOnlyTheDocumentedBytes) {
   write_settings_block(image, marker, settings);
 
   std::set<size_t> allowed;
-  for (const BlockSlot& slot : LOW_BYTE_SLOTS) allowed.insert(marker + slot.offset);
+  // Written out here rather than taken from the options table, so that
+  // the table is checked too.
+  for (size_t slot : {4, 10, 12, 14, 16, 20, 22, 26, 38, 48, 52, 60, 62, 64, 66, 70})
+    allowed.insert(marker + slot);
   allowed.insert({marker + 58, marker + 59});
   for (size_t i = 0; i < 25; ++i) allowed.insert(marker - 86 + i);
   for (size_t i = 0; i < image.size(); ++i)

@@ -1,18 +1,16 @@
 // The -Y flow and the listing, run in-process on an executable in memory.
 #include <gtest/gtest.h>
 
-#include "job/exit.h"
 #include "store/defaults.h"
 #include "platform/rewritable_file.h"
 #include "store/listing.h"
 #include "store/settings_block.h"
 #include "common/expected_listing.h"
-#include "unit/job_fixture.h"
+#include "support/scripted_console.h"
 
 namespace tessel::testing {
 namespace {
 
-const std::string kPrompt = "\npress any key to continue";
 constexpr size_t kMarker = 700;
 
 // The start of an executable with the factory block, as a file that can
@@ -72,21 +70,13 @@ TEST(DefaultsListing, RowsComeFromTheBlockButBiasfontFromMemory) {
 
 struct Outcome {
   std::string console;
-  int exit_code = -1;
+  DefaultsRun result;
 };
 
 Outcome run(MemoryExecutable& exe, const Settings& settings) {
-  JobFixture f;
-  f.job->settings = settings;
-  f.job->printer.output_stream.reset();
-  Outcome r;
-  try {
-    run_defaults_mode(*f.job, exe);
-  } catch (const ExitRequest& request) {
-    r.exit_code = request.code;
-  }
-  r.console = f.console.text();
-  return r;
+  ScriptedConsole console;
+  DefaultsRun result = run_defaults_mode(console, settings, exe);
+  return {console.text(), result};
 }
 
 Settings request(int mode) {
@@ -131,8 +121,8 @@ TEST(DefaultsMode, ListingAndStoring) {
   for (const Case& c : cases) {
     MemoryExecutable exe;
     Outcome r = run(exe, c.settings);
-    EXPECT_EQ(r.console, listing(c.shown) + kPrompt) << c.name;
-    EXPECT_EQ(r.exit_code, 1) << c.name;
+    EXPECT_EQ(r.console, listing(c.shown)) << c.name;
+    EXPECT_EQ(r.result, DefaultsRun::listed) << c.name;
     EXPECT_EQ(exe.replaces, c.replaces) << c.name;
     // What the next run starts from is what was listed.
     Settings next = settings_from_block(exe.bytes.data() + kMarker);
@@ -172,8 +162,8 @@ TEST(DefaultsMode, FailuresStopBeforeTheListing) {
     if (c.altered_marker) exe.bytes[kMarker + 1] = 'U';
     std::vector<uint8_t> before = exe.bytes;
     Outcome r = run(exe, c.settings);
-    EXPECT_EQ(r.console, c.message + kPrompt) << c.name;
-    EXPECT_EQ(r.exit_code, 1) << c.name;
+    EXPECT_EQ(r.console, c.message) << c.name;
+    EXPECT_EQ(r.result, DefaultsRun::refused) << c.name;
     EXPECT_EQ(exe.opens, c.opens) << c.name;
     EXPECT_EQ(exe.replaces, 0) << c.name;
     EXPECT_EQ(exe.bytes, before) << c.name;
@@ -182,7 +172,7 @@ TEST(DefaultsMode, FailuresStopBeforeTheListing) {
   MemoryExecutable exe;
   Settings list_long = request(1);
   list_long.output_name = std::string(25, 'z');
-  EXPECT_EQ(run(exe, list_long).console, listing({}) + kPrompt);
+  EXPECT_EQ(run(exe, list_long).console, listing({}));
 }
 
 TEST(DefaultsMode, FailedStoreSaysSoAndListsWhatIsStillStored) {
@@ -194,8 +184,8 @@ TEST(DefaultsMode, FailedStoreSaysSoAndListsWhatIsStillStored) {
   Listed unchanged;
   unchanged.biasfont = 1;
   Outcome r = run(exe, store);
-  EXPECT_EQ(r.console, "cannot store default settings\n" + listing(unchanged) + kPrompt);
-  EXPECT_EQ(r.exit_code, 1);
+  EXPECT_EQ(r.console, "cannot store default settings\n" + listing(unchanged));
+  EXPECT_EQ(r.result, DefaultsRun::listed);
   EXPECT_EQ(exe.replaces, 1);
 }
 

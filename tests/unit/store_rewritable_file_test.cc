@@ -113,6 +113,10 @@ int fchmod_fails(int, mode_t) {
   errno = EPERM;
   return -1;
 }
+int fchown_fails(int, uid_t, gid_t) {
+  errno = EPERM;
+  return -1;
+}
 int fsync_fails(int) {
   errno = EIO;
   return -1;
@@ -131,6 +135,7 @@ TEST(DiskFile, AnyFailedStepLeavesTheFileAsItWas) {
       {"mode", {::write, fchmod_fails, ::fsync, ::rename}},
       {"sync", {::write, ::fchmod, fsync_fails, ::rename}},
       {"rename", {::write, ::fchmod, ::fsync, rename_fails}},
+      {"owner", {::write, ::fchmod, ::fsync, ::rename, fchown_fails}},
   };
   const std::string original = program_bytes();
   for (const Case& c : cases) {

@@ -9,7 +9,7 @@
 #include "fontrules/cp437.h"
 #include "input/read_ahead.h"
 #include "input/utf8_text.h"
-#include "platform/byte_source.h"
+#include "support/memory_source.h"
 
 namespace tessel::testing {
 namespace {

@@ -20,15 +20,31 @@ struct InkBounds {
   int right = 0;
 };
 
-InkBounds measure_ascii(const FaceRenderer& face, const RenderStyle& style) {
+bool overflows(const InkBounds& ink, const CellLimits& cell) {
+  return ink.right - ink.left > cell.cell_width || ink.ascent + ink.descent > cell.cell_height;
+}
+
+// The printing ASCII characters, the widest and tallest first: most sizes
+// tried are too large, and the bounds only grow, so a size is given up as
+// soon as they overflow the cell.
+constexpr char kAsciiLargestFirst[] =
+    "W@M_|gjy%&mwQ$()[]{}"
+    "!\"#'*+,-./0123456789:;<=>?ABCDEFGHIJKLNOPRSTUVXYZ\\^`abcdefhiklnopqrstuvxz~";
+static_assert(sizeof kAsciiLargestFirst - 1 == 126 - 33 + 1);
+
+// The ink of the printing ASCII characters; nullopt as soon as it cannot
+// fit the cell.
+std::optional<InkBounds> measure_ascii(const FaceRenderer& face, const RenderStyle& style,
+                                       const CellLimits& cell) {
   InkBounds bounds{0, 0, 1 << 20, -(1 << 20)};
-  for (int code = 33; code <= 126; ++code) {
-    const GlyphImage image = face.render(static_cast<char32_t>(code), style).image;
+  for (const char* c = kAsciiLargestFirst; *c != '\0'; ++c) {
+    const GlyphImage image = face.render(static_cast<char32_t>(*c), style).image;
     if (image.width == 0) continue;
     bounds.ascent = std::max(bounds.ascent, image.top);
     bounds.descent = std::max(bounds.descent, image.height - image.top);
     bounds.left = std::min(bounds.left, image.left);
     bounds.right = std::max(bounds.right, image.left + image.width);
+    if (overflows(bounds, cell)) return std::nullopt;
   }
   return bounds;
 }
@@ -50,8 +66,9 @@ std::optional<int> choose_baseline(const InkBounds& ink, int cell_height) {
 
 std::optional<FontPlan> try_size(const FaceRenderer& face, const CellLimits& cell,
                                  const RenderStyle& style, bool light) {
-  const InkBounds ink = measure_ascii(face, style);
-  if (ink.right - ink.left > cell.cell_width) return std::nullopt;
+  const std::optional<InkBounds> measured = measure_ascii(face, style, cell);
+  if (!measured) return std::nullopt;
+  const InkBounds& ink = *measured;
   const std::optional<int> baseline = choose_baseline(ink, cell.cell_height);
   if (!baseline) return std::nullopt;
   FontPlan plan;

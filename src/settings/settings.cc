@@ -1,4 +1,4 @@
-#include "job/settings.h"
+#include "settings/settings.h"
 
 namespace tessel {
 

@@ -1,5 +1,5 @@
-#ifndef TESSEL_JOB_SETTINGS_H
-#define TESSEL_JOB_SETTINGS_H
+#ifndef TESSEL_SETTINGS_SETTINGS_H
+#define TESSEL_SETTINGS_SETTINGS_H
 
 #include <cstdint>
 #include <string>

@@ -1,4 +1,4 @@
-#include "platform/console.h"
+#include "support/scripted_console.h"
 
 namespace tessel {
 

@@ -1,0 +1,70 @@
+#include "render/byte_reader.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <string>
+
+#include "render/render_error.h"
+
+namespace tessel::render {
+namespace {
+constexpr std::size_t kBlock = 1 << 18;
+}
+
+ByteReader::ByteReader(int fd) : fd_(fd), buffer_(kBlock) {}
+
+ByteReader::ByteReader(std::string_view bytes) : memory_(bytes), end_(bytes.size()) {}
+
+bool ByteReader::fill() {
+  if (begin_ < end_) return true;
+  if (fd_ < 0) return false;
+  for (;;) {
+    ssize_t got = ::read(fd_, buffer_.data(), buffer_.size());
+    if (got > 0) {
+      begin_ = 0;
+      end_ = static_cast<std::size_t>(got);
+      return true;
+    }
+    if (got == 0) return false;
+    if (errno != EINTR)
+      throw RenderError(std::string("cannot read the input: ") + std::strerror(errno));
+  }
+}
+
+std::string_view ByteReader::available() {
+  if (!fill()) return {};
+  const char* base = fd_ < 0 ? memory_.data() : buffer_.data();
+  return {base + begin_, end_ - begin_};
+}
+
+void ByteReader::consume(std::size_t n) {
+  begin_ += n;
+  offset_ += n;
+}
+
+int ByteReader::get() {
+  int byte = peek();
+  if (byte >= 0) consume(1);
+  return byte;
+}
+
+int ByteReader::peek() {
+  std::string_view bytes = available();
+  return bytes.empty() ? -1 : static_cast<unsigned char>(bytes.front());
+}
+
+void ByteReader::read(std::size_t n, std::vector<std::uint8_t>& out) {
+  out.clear();
+  while (out.size() < n) {
+    std::string_view bytes = available();
+    if (bytes.empty()) return;
+    std::size_t take = std::min(bytes.size(), n - out.size());
+    out.insert(out.end(), bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(take));
+    consume(take);
+  }
+}
+
+}  // namespace tessel::render

@@ -1,0 +1,143 @@
+#include "render/command_reader.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstring>
+
+#include "render/render_error.h"
+
+namespace tessel::render {
+namespace {
+
+constexpr int kEsc = 27;
+constexpr std::int64_t kWholeLimit = 1'000'000'000'000'000;
+constexpr std::size_t kValueTextLimit = 24;
+
+bool is_parameterized(int byte) { return byte >= '!' && byte <= '/'; }
+bool is_group(int byte) { return byte >= '`' && byte <= '~'; }
+bool is_parameter(int byte) { return byte >= '@' && byte <= '~'; }
+bool is_final(int byte) { return byte >= '@' && byte <= '^'; }
+bool is_two_byte(int byte) { return byte >= '0' && byte <= '~'; }
+
+std::string printable(int byte) {
+  if (byte >= 33 && byte < 127) return std::string(1, static_cast<char>(byte));
+  static const char* hex = "0123456789ABCDEF";
+  return std::string("\\x") + hex[(byte >> 4) & 15] + hex[byte & 15];
+}
+
+}  // namespace
+
+std::string Command::name() const {
+  std::string text = "ESC";
+  if (parameterized != 0) {
+    text += parameterized;
+    if (group != 0) text += group;
+    text += value_text;
+  }
+  if (final != 0) text += final;
+  return text;
+}
+
+CommandReader::Kind CommandReader::next() {
+  if (in_combined_) {
+    read_parameter(false);
+    return Kind::kCommand;
+  }
+  std::string_view bytes = in_.available();
+  if (bytes.empty()) return Kind::kEnd;
+  if (bytes.front() != kEsc) {
+    const void* esc = std::memchr(bytes.data(), kEsc, bytes.size());
+    std::size_t n = esc ? static_cast<std::size_t>(static_cast<const char*>(esc) - bytes.data())
+                        : bytes.size();
+    text_ = bytes.substr(0, n);
+    text_offset_ = in_.offset();
+    in_.consume(n);
+    return Kind::kText;
+  }
+  read_escape();
+  return Kind::kCommand;
+}
+
+void CommandReader::malformed(int byte) const {
+  if (byte < 0)
+    throw stream_error("the stream ends inside the escape sequence", command_.offset);
+  throw stream_error("malformed escape sequence " + command_.name() + printable(byte),
+                     command_.offset);
+}
+
+void CommandReader::read_escape() {
+  command_ = Command{};
+  command_.offset = in_.offset();
+  in_.consume(1);
+  int byte = in_.get();
+  if (is_parameterized(byte)) {
+    command_.parameterized = static_cast<char>(byte);
+    if (is_group(in_.peek())) command_.group = static_cast<char>(in_.get());
+    read_parameter(true);
+  } else if (is_two_byte(byte)) {
+    command_.final = static_cast<char>(byte);
+  } else {
+    malformed(byte);
+  }
+}
+
+// One value and parameter letter. After the first, the command keeps its
+// offset and its prefix.
+void CommandReader::read_parameter(bool first) {
+  if (!first) {
+    Command prefix{};
+    prefix.offset = command_.offset;
+    prefix.parameterized = command_.parameterized;
+    prefix.group = command_.group;
+    command_ = std::move(prefix);
+  }
+  read_value();
+  int byte = in_.get();
+  if (!is_parameter(byte)) malformed(byte);
+  in_combined_ = !is_final(byte);
+  command_.final = static_cast<char>(std::toupper(byte));
+  if (command_.final == 'W') read_data();
+}
+
+// [+|-] digits [. digits], every part optional.
+void CommandReader::read_value() {
+  int byte = in_.peek();
+  if (byte == '+' || byte == '-') {
+    command_.negative = byte == '-';
+    command_.value_text += static_cast<char>(in_.get());
+    command_.has_value = true;
+  }
+  double fraction = 0;
+  double scale = 1;
+  bool in_fraction = false;
+  for (byte = in_.peek(); std::isdigit(byte) || (byte == '.' && !in_fraction); byte = in_.peek()) {
+    in_.consume(1);
+    command_.has_value = true;
+    if (command_.value_text.size() < kValueTextLimit) command_.value_text += static_cast<char>(byte);
+    if (byte == '.') {
+      in_fraction = true;
+    } else if (in_fraction) {
+      scale /= 10;
+      fraction += (byte - '0') * scale;
+    } else {
+      command_.whole = std::min(command_.whole * 10 + (byte - '0'), kWholeLimit);
+    }
+  }
+  double magnitude = static_cast<double>(command_.whole) + fraction;
+  command_.value = command_.negative ? -magnitude : magnitude;
+}
+
+void CommandReader::read_data() {
+  std::int64_t length = command_.negative ? 0 : command_.whole;
+  if (length > kMaxCommandData)
+    throw stream_error("data length " + command_.value_text + " of " + command_.name() +
+                           " exceeds " + std::to_string(kMaxCommandData),
+                       command_.offset);
+  in_.read(static_cast<std::size_t>(length), command_.data);
+  if (command_.data.size() < static_cast<std::size_t>(length))
+    throw stream_error("the stream ends inside the data of " + command_.name(),
+                       command_.offset);
+}
+
+}  // namespace tessel::render

@@ -1,0 +1,46 @@
+#ifndef TESSEL_RENDER_PAGE_H
+#define TESSEL_RENDER_PAGE_H
+
+#include <memory>
+#include <vector>
+
+#include "render/paper.h"
+#include "render/soft_font.h"
+
+namespace tessel::render {
+
+// Positions on a page are in the printer's units of 1/7200 inch from the
+// paper's top left corner.
+constexpr int kUnitsPerDot = 24;
+
+// The dot a position lands on (halves up).
+constexpr int to_dot(int units) { return (units + kUnitsPerDot / 2) / kUnitsPerDot; }
+
+// One character drawn on a page: the glyph's reference point, the advance
+// the cursor made after it, and the font it was drawn from.
+struct Mark {
+  int x = 0;
+  int y = 0;
+  int advance = 0;
+  const Glyph* glyph = nullptr;
+  const SoftFont* font = nullptr;
+};
+
+// One printed page, in the order the characters arrived. The glyphs and
+// fonts it points to live at least until the page has been handed on.
+struct Page {
+  int number = 0;  // from 1, in the order the printer prints them
+  std::vector<Mark> marks;
+};
+
+// Where finished pages go.
+class PageSink {
+ public:
+  virtual ~PageSink() = default;
+  virtual void page(const Page& page) = 0;
+  virtual void finish() = 0;
+};
+
+}  // namespace tessel::render
+
+#endif

@@ -1,0 +1,18 @@
+#include "render/paper.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace tessel::render {
+
+std::optional<Paper> paper_named(const std::string& name) {
+  std::string lower = name;
+  std::transform(lower.begin(), lower.end(), lower.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  // The logical page leaves a quarter inch (A4: 71 dots) at either side.
+  if (lower == "letter") return Paper{"letter", 2550, 3300, 75, 2400};
+  if (lower == "a4") return Paper{"a4", 2480, 3508, 71, 2338};
+  return std::nullopt;
+}
+
+}  // namespace tessel::render

@@ -1,0 +1,181 @@
+#include "render/pdf_document.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+
+#include "render/render_error.h"
+
+namespace tessel::render {
+namespace {
+
+// Level 3 keeps pace with drawing the pages on the main thread, and makes a
+// text PDF smaller than enscript | ps2pdf does (see bench/render).
+constexpr int kCompression = 3;
+constexpr std::size_t kQueueLimit = 4;
+
+}  // namespace
+
+void append_integer(std::string& to, std::int64_t value) {
+  char digits[24];
+  char* end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+  to.append(digits, end);
+}
+
+void append_number(std::string& to, double value) {
+  auto hundredths = static_cast<std::int64_t>(std::llround(value * 100));
+  if (hundredths % 100 == 0) {
+    append_integer(to, hundredths / 100);
+    return;
+  }
+  if (hundredths < 0) {
+    to += '-';
+    hundredths = -hundredths;
+  }
+  append_integer(to, hundredths / 100);
+  to += '.';
+  to += static_cast<char>('0' + hundredths / 10 % 10);
+  if (hundredths % 10 != 0) to += static_cast<char>('0' + hundredths % 10);
+}
+
+PdfDocument::PdfDocument(ByteWriter& out) : out_(out), offsets_(2, 0) {
+  if (deflateInit(&zlib_, kCompression) != Z_OK) throw RenderError("cannot start zlib");
+  worker_ = std::thread([this] { work(); });
+}
+
+PdfDocument::~PdfDocument() {
+  {
+    std::lock_guard lock(mutex_);
+    closing_ = true;
+    queue_.clear();
+  }
+  changed_.notify_all();
+  worker_.join();
+  deflateEnd(&zlib_);
+}
+
+int PdfDocument::reserve() { return ++reserved_; }
+
+void PdfDocument::enqueue(Job job) {
+  std::unique_lock lock(mutex_);
+  changed_.wait(lock, [this] { return queue_.size() < kQueueLimit || failure_; });
+  if (failure_) std::rethrow_exception(failure_);
+  queue_.push_back(std::move(job));
+  changed_.notify_all();
+}
+
+void PdfDocument::work() {
+  for (;;) {
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [this] { return !queue_.empty() || closing_; });
+    if (queue_.empty()) return;
+    Job job = std::move(queue_.front());
+    queue_.pop_front();
+    busy_ = true;
+    lock.unlock();
+    try {
+      write_job(job);
+    } catch (...) {
+      lock.lock();
+      failure_ = std::current_exception();
+      queue_.clear();
+      busy_ = false;
+      changed_.notify_all();
+      return;
+    }
+    lock.lock();
+    busy_ = false;
+    changed_.notify_all();
+  }
+}
+
+void PdfDocument::begin(int number) {
+  if (offsets_.size() < static_cast<std::size_t>(number)) offsets_.resize(static_cast<std::size_t>(number), 0);
+  if (!started_) {
+    // The second line's high bytes mark the file as binary.
+    out_.write("%PDF-1.4\n%\xE2\xE3\xCF\xD3\n");
+    started_ = true;
+  }
+  offsets_[static_cast<std::size_t>(number - 1)] = out_.offset();
+  std::string head;
+  append_integer(head, number);
+  head += " 0 obj\n";
+  out_.write(head);
+}
+
+void PdfDocument::object(int number, std::string_view body) {
+  Job job;
+  job.number = number;
+  job.body = body;
+  enqueue(std::move(job));
+}
+
+void PdfDocument::stream(int number, std::string_view entries, std::string_view data,
+                         bool compress) {
+  Job job;
+  job.number = number;
+  job.is_stream = true;
+  job.compress = compress;
+  job.entries = entries;
+  job.body = data;
+  enqueue(std::move(job));
+}
+
+void PdfDocument::write_job(const Job& job) {
+  if (!job.is_stream) {
+    begin(job.number);
+    out_.write(job.body);
+    out_.write("\nendobj\n");
+    return;
+  }
+  std::string_view body = job.compress ? deflate(job.body) : std::string_view(job.body);
+  begin(job.number);
+  std::string head = "<<";
+  head += job.entries;
+  if (job.compress) head += " /Filter /FlateDecode";
+  head += " /Length ";
+  append_integer(head, static_cast<std::int64_t>(body.size()));
+  head += " >>\nstream\n";
+  out_.write(head);
+  out_.write(body);
+  out_.write("\nendstream\nendobj\n");
+}
+
+std::string_view PdfDocument::deflate(std::string_view data) {
+  compressed_.resize(deflateBound(&zlib_, data.size()));
+  deflateReset(&zlib_);
+  zlib_.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
+  zlib_.avail_in = static_cast<uInt>(data.size());
+  zlib_.next_out = reinterpret_cast<Bytef*>(compressed_.data());
+  zlib_.avail_out = static_cast<uInt>(compressed_.size());
+  if (::deflate(&zlib_, Z_FINISH) != Z_STREAM_END) throw RenderError("zlib failed");
+  return {compressed_.data(), compressed_.size() - zlib_.avail_out};
+}
+
+void PdfDocument::finish() {
+  {
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [this] { return (queue_.empty() && !busy_) || failure_; });
+    if (failure_) std::rethrow_exception(failure_);
+  }
+  offsets_.resize(static_cast<std::size_t>(reserved_), 0);
+  std::uint64_t xref = out_.offset();
+  std::string table = "xref\n0 ";
+  append_integer(table, static_cast<std::int64_t>(offsets_.size() + 1));
+  table += "\n0000000000 65535 f \n";
+  char entry[24];
+  for (std::uint64_t offset : offsets_) {
+    std::snprintf(entry, sizeof entry, "%010llu 00000 n \n",
+                  static_cast<unsigned long long>(offset));
+    table += entry;
+  }
+  table += "trailer\n<< /Size ";
+  append_integer(table, static_cast<std::int64_t>(offsets_.size() + 1));
+  table += " /Root 1 0 R >>\nstartxref\n";
+  append_integer(table, static_cast<std::int64_t>(xref));
+  table += "\n%%EOF\n";
+  out_.write(table);
+  out_.flush();
+}
+
+}  // namespace tessel::render

@@ -1,0 +1,82 @@
+#ifndef TESSEL_RENDER_PDF_DOCUMENT_H
+#define TESSEL_RENDER_PDF_DOCUMENT_H
+
+#include <zlib.h>
+
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <exception>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+#include "render/output_files.h"
+
+namespace tessel::render {
+
+// The object level of a PDF file written front to back: numbered objects,
+// streams (compressed with zlib where asked), the cross-reference table.
+// Object 1 is the catalog and 2 the page tree, by convention of this writer.
+// Objects are compressed and written on a thread of their own, in the order
+// they were given, so that compressing one page overlaps drawing the next;
+// a few objects wait at most.
+class PdfDocument {
+ public:
+  static constexpr int kCatalog = 1;
+  static constexpr int kPages = 2;
+
+  explicit PdfDocument(ByteWriter& out);
+  ~PdfDocument();
+  PdfDocument(const PdfDocument&) = delete;
+  PdfDocument& operator=(const PdfDocument&) = delete;
+
+  int reserve();
+  // A whole object whose body is given.
+  void object(int number, std::string_view body);
+  // A stream object: its dictionary entries (without << >> and /Length).
+  void stream(int number, std::string_view entries, std::string_view data, bool compress);
+  // The cross-reference table and trailer; the catalog and page tree must
+  // have been written.
+  void finish();
+
+ private:
+  struct Job {
+    int number = 0;
+    bool is_stream = false;
+    bool compress = false;
+    std::string entries;  // a stream's dictionary entries
+    std::string body;     // an object's body or a stream's data
+  };
+
+  void enqueue(Job job);
+  void work();
+  void write_job(const Job& job);
+  void begin(int number);
+  std::string_view deflate(std::string_view data);
+
+  ByteWriter& out_;
+  bool started_ = false;
+  int reserved_ = 2;
+  std::vector<std::uint64_t> offsets_;  // by object number - 1; 0 until written
+  z_stream zlib_{};
+  std::string compressed_;
+
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  std::deque<Job> queue_;
+  bool busy_ = false;  // the worker is writing a job it took off the queue
+  bool closing_ = false;
+  std::exception_ptr failure_;
+  std::thread worker_;
+};
+
+// A number as PDF writes it: at most two decimals, no trailing zeros.
+void append_number(std::string& to, double value);
+void append_integer(std::string& to, std::int64_t value);
+
+}  // namespace tessel::render
+
+#endif

@@ -1,0 +1,172 @@
+#include "render/pdf_fonts.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+
+#include "fontrules/cp437.h"
+
+namespace tessel::render {
+namespace {
+
+constexpr int kUnitsPerDot = 24;
+
+// The font size, in units, whose inverse (the font matrix) is a short
+// decimal; the one nearest the cell height keeps the size that text
+// extraction sees close to the type's.
+int size_for(const SoftFont& font) {
+  static constexpr int kSizes[] = {100, 125, 200, 250, 400, 500, 625, 800, 1000, 1250, 2000};
+  int height = (font.cell_height > 0 ? font.cell_height : 20) * kUnitsPerDot;
+  return *std::min_element(std::begin(kSizes), std::end(kSizes), [height](int a, int b) {
+    return std::abs(a - height) < std::abs(b - height);
+  });
+}
+
+std::string glyph_name(int code) {
+  char name[8];
+  std::snprintf(name, sizeof name, "/g%02X", code);
+  return name;
+}
+
+std::string to_unicode_map(const std::array<bool, 256>& used) {
+  std::string map =
+      "/CIDInit /ProcSet findresource begin\n12 dict begin\nbegincmap\n"
+      "/CIDSystemInfo << /Registry (Adobe) /Ordering (UCS) /Supplement 0 >> def\n"
+      "/CMapName /TESSEL-CP437-UCS def\n/CMapType 2 def\n"
+      "1 begincodespacerange\n<00> <FF>\nendcodespacerange\n";
+  std::vector<int> codes;
+  for (int code = 0; code < 256; ++code)
+    if (used[static_cast<std::size_t>(code)]) codes.push_back(code);
+  char line[32];
+  // At most 100 entries to a block.
+  for (std::size_t start = 0; start < codes.size(); start += 100) {
+    std::size_t count = std::min<std::size_t>(100, codes.size() - start);
+    map += std::to_string(count) + " beginbfchar\n";
+    for (std::size_t i = start; i < start + count; ++i) {
+      std::snprintf(line, sizeof line, "<%02X> <%04X>\n", codes[i],
+                    static_cast<unsigned>(softfont::cp437_to_unicode(codes[i])));
+      map += line;
+    }
+    map += "endbfchar\n";
+  }
+  map += "endcmap\nCMapName currentdict /CMap defineresource pop\nend\nend\n";
+  return map;
+}
+
+// A glyph procedure: its advance and box, then its bitmap as an image mask
+// whose 1 bits are ink, a dot being 24 units.
+std::string glyph_procedure(const Glyph& glyph, int advance) {
+  std::string text;
+  append_integer(text, advance);
+  if (!glyph.has_ink) {
+    text += " 0 0 0 0 0 d1\n";
+    return text;
+  }
+  const int u = kUnitsPerDot;
+  const int bottom = glyph.top - glyph.height;
+  for (int value : {0, glyph.left * u, bottom * u, (glyph.left + glyph.width) * u, glyph.top * u}) {
+    text += ' ';
+    append_integer(text, value);
+  }
+  text += " d1\nq ";
+  for (int value : {glyph.width * u, 0, 0, glyph.height * u, glyph.left * u, bottom * u}) {
+    append_integer(text, value);
+    text += ' ';
+  }
+  text += "cm\nBI /W ";
+  append_integer(text, glyph.width);
+  text += " /H ";
+  append_integer(text, glyph.height);
+  text += " /IM true /D [1 0] ID\n";
+  text.append(glyph.bits.begin(), glyph.bits.end());
+  text += "\nEI Q\n";
+  return text;
+}
+
+}  // namespace
+
+int PdfFonts::new_font(const SoftFont& font, int advance) {
+  Font pdf;
+  pdf.object = document_.reserve();
+  pdf.size = size_for(font);
+  pdf.advance = advance;
+  fonts_.push_back(pdf);
+  int index = static_cast<int>(fonts_.size() - 1);
+  current_[{font.serial, advance}] = index;
+  return index;
+}
+
+int PdfFonts::find_font(const SoftFont& font, const Glyph& glyph, int advance) {
+  const Key key{font.serial, advance};
+  int index = last_index_;
+  if (key != last_key_) {
+    auto found = current_.find(key);
+    index = found == current_.end() ? new_font(font, advance) : found->second;
+  }
+  const Entry& entry = fonts_[static_cast<std::size_t>(index)].entries[static_cast<std::size_t>(glyph.code)];
+  if (entry.glyph_serial != glyph.serial) {
+    if (entry.glyph_serial != 0) index = new_font(font, advance);
+    add_glyph(fonts_[static_cast<std::size_t>(index)], glyph);
+  }
+  last_key_ = key;
+  last_index_ = index;
+  return index;
+}
+
+void PdfFonts::add_glyph(Font& font, const Glyph& glyph) {
+  Entry& entry = font.entries[static_cast<std::size_t>(glyph.code)];
+  entry.glyph_serial = glyph.serial;
+  if (glyph.has_ink) {
+    entry.left = glyph.left * kUnitsPerDot;
+    entry.right = (glyph.left + glyph.width) * kUnitsPerDot;
+    entry.top = glyph.top * kUnitsPerDot;
+    entry.bottom = (glyph.top - glyph.height) * kUnitsPerDot;
+  }
+  entry.procedure = document_.reserve();
+  document_.stream(entry.procedure, "", glyph_procedure(glyph, font.advance), false);
+}
+
+void PdfFonts::finish() {
+  for (const Font& font : fonts_) write_font(font);
+}
+
+void PdfFonts::write_font(const Font& font) {
+  std::array<bool, 256> used{};
+  int first = 256, last = -1;
+  int left = 0, bottom = 0, right = 0, top = 0;
+  std::string procedures, differences, widths;
+  for (int code = 0; code < 256; ++code) {
+    const Entry& entry = font.entries[static_cast<std::size_t>(code)];
+    if (entry.glyph_serial == 0) continue;
+    used[static_cast<std::size_t>(code)] = true;
+    first = std::min(first, code);
+    last = code;
+    left = std::min(left, entry.left);
+    bottom = std::min(bottom, entry.bottom);
+    right = std::max(right, entry.right);
+    top = std::max(top, entry.top);
+    procedures += glyph_name(code) + ' ' + std::to_string(entry.procedure) + " 0 R ";
+    differences += std::to_string(code) + ' ' + glyph_name(code) + ' ';
+  }
+  if (last < 0) first = last = 0;
+  for (int code = first; code <= last; ++code) {
+    append_integer(widths, font.entries[static_cast<std::size_t>(code)].glyph_serial ? font.advance : 0);
+    widths += ' ';
+  }
+  int to_unicode = document_.reserve();
+  document_.stream(to_unicode, "", to_unicode_map(used), false);
+
+  std::string body = "<< /Type /Font /Subtype /Type3 /FontBBox [";
+  for (int value : {left, bottom, right, top}) body += std::to_string(value) + ' ';
+  char matrix[64];
+  std::snprintf(matrix, sizeof matrix, "] /FontMatrix [%g 0 0 %g 0 0]", 1.0 / font.size,
+                1.0 / font.size);
+  body += matrix;
+  body += "\n/CharProcs << " + procedures + ">>\n/Encoding << /Type /Encoding /Differences [" +
+          differences + "] >>\n/FirstChar " + std::to_string(first) + " /LastChar " +
+          std::to_string(last) + " /Widths [" + widths + "]\n/Resources << >> /ToUnicode " +
+          std::to_string(to_unicode) + " 0 R >>";
+  document_.object(font.object, body);
+}
+
+}  // namespace tessel::render

@@ -1,0 +1,142 @@
+#include "render/pdf_writer.h"
+
+#include <array>
+#include <cstdint>
+
+namespace tessel::render {
+namespace {
+
+// Builds the text object of a page. User space is in the printer's units
+// (1/7200 inch), so every position is a whole number. Runs of glyphs on one
+// baseline go into one TJ; a glyph's width is the HMI it was printed with,
+// so a row of text needs no positioning numbers. Blanks are drawn like any
+// character, and text extraction finds the spaces where they are.
+class TextBuilder {
+ public:
+  TextBuilder(std::string& out, PdfFonts& fonts) : out_(out), fonts_(fonts) {}
+
+  void add(int font, const Mark& mark, int y) {
+    if (font != font_ || y != y_ || !in_run_) start_run(font, mark.x, y);
+    if (mark.x != pen_) {
+      close_string();
+      append_number(out_, static_cast<double>(pen_ - mark.x) * 1000 / size_);
+    }
+    put(mark.glyph->code);
+    pen_ = mark.x + mark.advance;
+  }
+
+  void end_run() {
+    if (!in_run_) return;
+    close_string();
+    out_ += "]TJ\n";
+    in_run_ = false;
+  }
+
+ private:
+  void start_run(int font, int x, int y) {
+    end_run();
+    if (font != font_) {
+      size_ = fonts_.size(font);
+      out_ += "/F";
+      append_integer(out_, font);
+      out_ += ' ';
+      append_integer(out_, size_);
+      out_ += " Tf\n";
+      font_ = font;
+    }
+    append_integer(out_, x - line_x_);
+    out_ += ' ';
+    append_integer(out_, y - y_);
+    out_ += " Td[";
+    line_x_ = x;
+    pen_ = x;
+    y_ = y;
+    in_run_ = true;
+  }
+
+  void put(int code) {
+    if (!in_string_) out_ += '(';
+    in_string_ = true;
+    if (kEscaped[static_cast<std::size_t>(code)]) {
+      out_ += '\\';
+      if (code == '\r') code = 'r';
+      if (code == '\n') code = 'n';
+    }
+    out_ += static_cast<char>(code);
+  }
+
+  // Bytes a literal string must escape: its delimiters, the backslash, and
+  // the line ends, which a reader would otherwise normalise.
+  static constexpr auto kEscaped = [] {
+    std::array<bool, 256> escaped{};
+    for (char c : {'(', ')', '\\', '\r', '\n'}) escaped[static_cast<unsigned char>(c)] = true;
+    return escaped;
+  }();
+  void close_string() {
+    if (in_string_) out_ += ')';
+    in_string_ = false;
+  }
+
+  std::string& out_;
+  PdfFonts& fonts_;
+  int font_ = -1;
+  int size_ = 1;
+  int line_x_ = 0;
+  int y_ = 0;
+  int pen_ = 0;
+  bool in_run_ = false;
+  bool in_string_ = false;
+};
+
+std::string points(int dots) {
+  std::string text;
+  append_number(text, dots * 0.24);
+  return text;
+}
+
+}  // namespace
+
+PdfWriter::PdfWriter(ByteWriter& out, const Paper& paper)
+    : paper_(paper), document_(out), fonts_(document_) {}
+
+std::string PdfWriter::content(const Page& page, std::set<int>& fonts_used) {
+  content_ = "0.01 0 0 0.01 0 0 cm\nBT\n";
+  TextBuilder text(content_, fonts_);
+  for (const Mark& mark : page.marks) {
+    const Glyph& glyph = *mark.glyph;
+    int font = fonts_.font_for(*mark.font, glyph, mark.advance);
+    fonts_used.insert(font);
+    text.add(font, mark, paper_.height * kUnitsPerDot - mark.y);
+  }
+  text.end_run();
+  content_ += "ET\n";
+  return content_;
+}
+
+void PdfWriter::page(const Page& page) {
+  std::set<int> fonts_used;
+  int contents = document_.reserve();
+  document_.stream(contents, "", content(page, fonts_used), true);
+
+  std::string body = "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 " + points(paper_.width) +
+                     ' ' + points(paper_.height) + "] /Contents " + std::to_string(contents) +
+                     " 0 R\n/Resources << /Font << ";
+  for (int font : fonts_used)
+    body += "/F" + std::to_string(font) + ' ' + std::to_string(fonts_.object(font)) + " 0 R ";
+  body += ">> >> >>";
+  int object = document_.reserve();
+  document_.object(object, body);
+  page_objects_.push_back(object);
+}
+
+void PdfWriter::finish() {
+  fonts_.finish();
+  std::string kids;
+  for (int object : page_objects_) kids += std::to_string(object) + " 0 R ";
+  document_.object(PdfDocument::kPages, "<< /Type /Pages /Kids [" + kids + "] /Count " +
+                                            std::to_string(page_objects_.size()) + " >>");
+  document_.object(PdfDocument::kCatalog, "<< /Type /Catalog /Pages 2 0 R >>");
+  document_.finish();
+}
+
+}  // namespace tessel::render

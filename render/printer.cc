@@ -1,0 +1,326 @@
+#include "render/printer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "render/render_error.h"
+
+namespace tessel::render {
+namespace {
+
+constexpr std::int64_t kUnitsPerInch = 7200;
+constexpr std::int64_t kHalfInch = kUnitsPerInch / 2;
+constexpr std::int64_t kDefaultVmi = kUnitsPerInch * 8 / 48;  // 6 lines an inch
+constexpr std::int64_t kDefaultHmi = kUnitsPerInch / 10;      // the printer's own 10 pitch
+constexpr std::int64_t kTabColumns = 8;
+constexpr int kLargestArgument = 32767;
+// A printer's font memory is finite; so is ours.
+constexpr std::size_t kFontMemoryLimit = 64u << 20;
+
+enum : int { kNul = 0, kBel = 7, kBs = 8, kHt = 9, kLf = 10, kVt = 11, kFf = 12,
+             kCr = 13, kSo = 14, kSi = 15 };
+
+std::size_t glyph_bytes(const Glyph& glyph) { return glyph.bits.size() + sizeof(Glyph); }
+
+// A motion index given in 1/unit_per_inch inch, as whole 1/7200 inch,
+// rounded to the nearest.
+std::int64_t motion_units(const Command& command, int per_inch) {
+  double value = std::min(std::fabs(command.value), static_cast<double>(kLargestArgument));
+  return static_cast<std::int64_t>(value * static_cast<double>(kUnitsPerInch / per_inch) + 0.5);
+}
+
+// The integer argument, or -1 when it is too large to act on.
+std::int64_t count_argument(const Command& command) {
+  return command.whole > kLargestArgument ? -1 : command.whole;
+}
+
+[[noreturn]] void unsupported(const Command& command) {
+  throw stream_error("unsupported command " + command.name(), command.offset);
+}
+
+}  // namespace
+
+Printer::Printer(const Paper& paper, PageSink& sink)
+    : paper_(paper),
+      sink_(sink),
+      page_width_(paper.logical_width * kUnitsPerDot),
+      page_height_(paper.height * kUnitsPerDot) {
+  reset();
+  page_.number = 1;
+}
+
+void Printer::reset() {
+  vmi_ = kDefaultVmi;
+  hmi_ = 0;
+  hmi_set_ = false;
+  left_margin_ = 0;
+  right_margin_ = page_width_;
+  top_margin_ = kHalfInch;
+  text_length_ = page_height_ - top_margin_ - kHalfInch;
+  perforation_skip_ = true;
+  secondary_ = false;
+  font_id_ = 0;
+  character_code_ = 0;
+  selected_id_ = -1;
+  for (auto& [id, font] : fonts_) retire_font(font);
+  fonts_.clear();
+  selected_ = nullptr;
+  x_ = left_margin_;
+  home_y();
+  cursor_moved_ = false;
+}
+
+std::int64_t Printer::first_baseline() const { return top_margin_ + 3 * vmi_ / 4; }
+
+void Printer::home_y() { y_ = std::min(first_baseline(), page_height_); }
+
+std::int64_t Printer::hmi() const {
+  if (hmi_set_) return hmi_;
+  if (selected_ && selected_->spacing == 0) return selected_->pitch_quarter_dots * kUnitsPerDot / 4;
+  return kDefaultHmi;
+}
+
+void Printer::find_selected() {
+  auto font = fonts_.find(selected_id_);
+  selected_ = font == fonts_.end() ? nullptr : font->second.get();
+}
+
+void Printer::set_x(std::int64_t x, bool use_margins) {
+  if (use_margins) {
+    if (x_ >= left_margin_ && x < left_margin_) x = left_margin_;
+    else if (x_ <= right_margin_ && x > right_margin_) x = right_margin_;
+  }
+  x_ = std::clamp<std::int64_t>(x, 0, page_width_);
+}
+
+void Printer::end_page() {
+  sink_.page(page_);
+  page_.marks.clear();
+  ++page_.number;
+  marked_ = false;
+  for (const auto& glyph : retired_glyphs_) font_bytes_ -= glyph_bytes(*glyph);
+  retired_glyphs_.clear();
+  retired_fonts_.clear();
+}
+
+void Printer::finish() {
+  if (marked_) end_page();
+  sink_.finish();
+}
+
+// With perforation skip off a line feed past the bottom of the page starts
+// the next page at its first line; with it on, past the text length.
+void Printer::line_feed() {
+  cursor_moved_ = true;
+  std::int64_t y = y_ + vmi_;
+  std::int64_t bottom = perforation_skip_ ? top_margin_ + text_length_ : page_height_;
+  if (y <= bottom) {
+    y_ = y;
+    return;
+  }
+  end_page();
+  y_ = perforation_skip_ ? first_baseline() : 3 * vmi_ / 4;
+}
+
+void Printer::text(std::string_view text, std::uint64_t offset) {
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    int code = static_cast<unsigned char>(text[i]);
+    switch (code) {
+      case kCr:
+        set_x(left_margin_, false);
+        cursor_moved_ = true;
+        break;
+      case kLf:
+        line_feed();
+        break;
+      case kFf:
+        end_page();
+        home_y();
+        cursor_moved_ = true;
+        break;
+      case kBs:
+        set_x(x_ - hmi(), true);
+        cursor_moved_ = true;
+        break;
+      case kHt: {
+        std::int64_t stop = hmi() * kTabColumns;
+        if (stop <= 0) break;
+        std::int64_t from = std::max<std::int64_t>(x_ - left_margin_, 0);
+        set_x(left_margin_ + (from / stop + 1) * stop, true);
+        cursor_moved_ = true;
+        break;
+      }
+      case kSo:
+      case kSi:
+        secondary_ = code == kSo;
+        break;
+      case kNul:
+      case kBel:
+      case kVt:
+        break;
+      default:
+        print_character(code, offset + i);
+    }
+  }
+}
+
+// End-of-line wrap is off: a character at the right margin, or at the
+// logical page's right edge, is dropped.
+void Printer::print_character(int code, std::uint64_t offset) {
+  if (!selected_) throw stream_error("text with no downloaded font selected", offset);
+  bool use_right_margin = x_ <= right_margin_;
+  if ((use_right_margin && x_ == right_margin_) || x_ >= page_width_) return;
+  const SoftFont& font = *selected_;
+  const Glyph* glyph = font.glyphs[static_cast<std::size_t>(code)].get();
+  const std::int64_t advance = hmi();
+  if (glyph && !secondary_) {
+    page_.marks.push_back(Mark{static_cast<int>(paper_.logical_left * kUnitsPerDot + x_),
+                               static_cast<int>(y_), static_cast<int>(advance), glyph, &font});
+  }
+  marked_ = true;
+  x_ += advance;
+  if (use_right_margin && x_ > right_margin_) x_ = right_margin_;
+  x_ = std::min(x_, page_width_);
+}
+
+void Printer::command(const Command& c) {
+  switch (c.parameterized) {
+    case 0:
+      if (c.final == 'E') {
+        if (marked_) end_page();
+        reset();
+      } else if (c.final == '9') {
+        left_margin_ = 0;
+        right_margin_ = page_width_;
+      } else {
+        unsupported(c);
+      }
+      return;
+    case '*':
+      if (c.group == 'c' && c.final == 'D') {
+        if (count_argument(c) >= 0) font_id_ = static_cast<int>(c.whole);
+      } else if (c.group == 'c' && c.final == 'E') {
+        character_code_ = static_cast<int>(std::min<std::int64_t>(c.whole, 65535));
+      } else {
+        unsupported(c);
+      }
+      return;
+    case ')':
+      if (c.group == 's' && c.final == 'W') download_header(c);
+      else unsupported(c);
+      return;
+    case '(':
+      if (c.group == 's' && c.final == 'W') download_character(c);
+      else if (c.group == 0 && c.final == 'X') select_font(c);
+      else unsupported(c);
+      return;
+    case '&':
+      if (c.group == 'l' && c.final == 'C') {
+        set_vmi(c);
+      } else if (c.group == 'l' && c.final == 'E') {
+        set_top_margin(c);
+      } else if (c.group == 'l' && c.final == 'L') {
+        if (c.whole <= 1) perforation_skip_ = c.whole == 1;
+      } else if (c.group == 'k' && c.final == 'H') {
+        hmi_ = motion_units(c, 120);
+        hmi_set_ = true;
+      } else if (c.group == 'a' && c.final == 'L') {
+        set_left_margin(c);
+      } else if (c.group == 'a' && c.final == 'M') {
+        set_right_margin(c);
+      } else {
+        unsupported(c);
+      }
+      return;
+    default:
+      unsupported(c);
+  }
+}
+
+// A glyph or font that leaves the store stays alive while the open page
+// may point to it.
+void Printer::retire(const std::shared_ptr<const Glyph>& glyph) {
+  if (!glyph) return;
+  // Until the page ends, a retired glyph still counts against the limit.
+  if (page_.marks.empty()) font_bytes_ -= glyph_bytes(*glyph);
+  else retired_glyphs_.push_back(glyph);
+}
+
+void Printer::retire_font(const std::shared_ptr<SoftFont>& font) {
+  if (!page_.marks.empty()) retired_fonts_.push_back(font);
+  for (const auto& glyph : font->glyphs) retire(glyph);
+}
+
+void Printer::download_header(const Command& c) {
+  auto font = parse_font_header(c.data, c);
+  auto old = fonts_.find(font_id_);
+  if (old != fonts_.end()) retire_font(old->second);
+  fonts_[font_id_] = std::move(font);
+  find_selected();
+}
+
+// Characters for a font that was never downloaded, or codes a font cannot
+// hold, are passed over as a printer does.
+void Printer::download_character(const Command& c) {
+  auto font = fonts_.find(font_id_);
+  if (font == fonts_.end() || character_code_ > 255) return;
+  auto glyph = parse_character(c.data, character_code_, c);
+  font_bytes_ += glyph_bytes(*glyph);
+  if (font_bytes_ > kFontMemoryLimit)
+    throw stream_error("soft fonts larger than " + std::to_string(kFontMemoryLimit >> 20) +
+                           " MB",
+                       c.offset);
+  auto& slot = font->second->glyphs[static_cast<std::size_t>(character_code_)];
+  retire(slot);
+  slot = std::move(glyph);
+}
+
+// An ID with no font behind it leaves the selection as it was.
+void Printer::select_font(const Command& c) {
+  std::int64_t id = count_argument(c);
+  if (id >= 0 && fonts_.count(static_cast<int>(id))) selected_id_ = static_cast<int>(id);
+  find_selected();
+}
+
+// A VMI taller than the page is ignored. With the cursor still at its home
+// position, the home position follows the new VMI.
+void Printer::set_vmi(const Command& c) {
+  bool at_home = x_ == left_margin_ && y_ == first_baseline();
+  std::int64_t vmi = motion_units(c, 48);
+  if (vmi <= page_height_) vmi_ = vmi;
+  if (at_home) {
+    set_x(left_margin_, false);
+    home_y();
+  }
+}
+
+void Printer::set_top_margin(const Command& c) {
+  std::int64_t lines = count_argument(c);
+  if (lines < 0 || vmi_ == 0 || lines * vmi_ > page_height_) return;
+  top_margin_ = lines * vmi_;
+  std::int64_t rest = page_height_ - top_margin_;
+  text_length_ = rest > kHalfInch ? rest - kHalfInch : rest;
+  if (!marked_ && !cursor_moved_) home_y();
+}
+
+// Margins are given in columns of the HMI in force.
+void Printer::set_left_margin(const Command& c) {
+  std::int64_t column = count_argument(c);
+  if (column < 0) return;
+  std::int64_t margin = column * hmi();
+  if (margin >= right_margin_) return;
+  left_margin_ = margin;
+  if (x_ < margin) set_x(margin, false);
+}
+
+void Printer::set_right_margin(const Command& c) {
+  std::int64_t column = count_argument(c);
+  if (column < 0) return;
+  std::int64_t margin = std::min((column + 1) * hmi(), page_width_);
+  if (margin <= left_margin_) return;
+  right_margin_ = margin;
+  if (x_ > margin) set_x(margin, false);
+}
+
+}  // namespace tessel::render

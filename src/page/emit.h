@@ -1,0 +1,24 @@
+#ifndef TESSEL_PAGE_EMIT_H
+#define TESSEL_PAGE_EMIT_H
+
+#include <string>
+
+#include "page/page_buffer.h"
+#include "printer/output_stream.h"
+#include "settings/settings.h"
+
+namespace tessel {
+
+// Whether the page of this number is printed in this pass, by the odd and
+// even rule.
+bool page_selected(int64_t page_counter, const Settings& settings);
+
+// Writes a composed page: the top blank lines, one line per row pair cut
+// to the width the page was composed at, the footer with the file name and
+// page number when asked for, and a form feed.
+void write_page(OutputStream& out, const ComposerState& cs, const Settings& settings,
+                int64_t page_number);
+
+}  // namespace tessel
+
+#endif

@@ -1,0 +1,17 @@
+#ifndef TESSEL_PRINTER_FONT_CHECK_H
+#define TESSEL_PRINTER_FONT_CHECK_H
+
+#include <string_view>
+
+namespace tessel {
+
+// True when every PCL command in a soft font file that carries data (the
+// font header and each character, ending in "W") is followed by all the
+// bytes it declares. A file cut short would make the printer take the page
+// text that follows as font data. Bytes outside escape sequences are
+// passed over; an empty file is whole.
+bool download_commands_complete(std::string_view bytes);
+
+}  // namespace tessel
+
+#endif

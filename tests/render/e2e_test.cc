@@ -1,0 +1,294 @@
+// Real TESSEL jobs through tessel-render: each character's bitmap is found
+// where the page geometry puts it and nowhere else, on letter and A4; the
+// PDF, read back by poppler-utils, gives the text, the page count and one
+// Type 3 font; a stream it cannot draw leaves no output file.
+#include <cairo.h>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "fontcheck/pcl_reader.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using tessel::softfont::GlyphImage;
+
+const std::string kTessel = TESSEL_BINARY;
+const std::string kRender = TESSEL_RENDER_BINARY;
+
+std::string read_file(const std::string& path) {
+  std::string bytes;
+  if (FILE* file = std::fopen(path.c_str(), "rb")) {
+    char buffer[65536];
+    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, file)) > 0;) bytes.append(buffer, n);
+    std::fclose(file);
+  }
+  return bytes;
+}
+
+void write_file(const std::string& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary) << bytes;
+}
+
+struct Result {
+  int status = -1;
+  std::string out;
+};
+
+// Runs a shell command; its standard output and error together.
+Result shell(const std::string& command) {
+  Result run;
+  FILE* pipe = popen(("(" + command + ") 2>&1").c_str(), "r");
+  char buffer[4096];
+  for (std::size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) run.out.append(buffer, n);
+  int status = pclose(pipe);
+  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return run;
+}
+
+class RenderE2eTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char name[] = "/tmp/tessel-render-e2e-XXXXXX";
+    dir_ = mkdtemp(name);
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+  std::string path(const std::string& name) const { return dir_ + "/" + name; }
+
+  // The job's PCL, as `tessel -Z-` writes it.
+  std::string tessel(const std::string& options, const std::string& input_name) {
+    Result run = shell("cd " + dir_ + " && " + kTessel + " -Z- " + options + " " + input_name +
+                    " </dev/null 2>/dev/null >job.pcl");
+    EXPECT_EQ(run.status, 0) << run.out;
+    return path("job.pcl");
+  }
+
+  std::string dir_;
+};
+
+// The job: L 60, W 50, M 3, F 2, numbered. Its line total 62 gives the VMI
+// 505/62, sent as 8.145 (1222/7200 inch); its column total 104 the HMI
+// 960/104, sent as 9.2308 (554/7200 inch). Font 8font.2cl serves L 60.
+constexpr int kLines = 60, kWidth = 50, kMargin = 3, kTop = 2;
+constexpr int kVmi = 1222, kHmi = 554;
+
+std::vector<std::string> job_lines() {
+  std::vector<std::string> lines;
+  for (int i = 0; i < 2 * kLines + 7; ++i) {
+    std::string line = "line " + std::to_string(i) + " ";
+    for (int c = 0; static_cast<int>(line.size()) < (i % 3 == 0 ? kWidth : 20 + i % 25); ++c)
+      line += static_cast<char>('!' + (i * 7 + c) % 94);
+    lines.push_back(line);
+  }
+  return lines;
+}
+
+struct Paper {
+  std::string name;
+  int width, height, logical_left, logical_width;
+};
+const Paper kLetter{"letter", 2550, 3300, 75, 2400};
+const Paper kA4{"a4", 2480, 3508, 71, 2338};
+
+// A page as the placement rules draw it: 1 for ink.
+class ExpectedPage {
+ public:
+  ExpectedPage(const Paper& paper, const std::map<int, GlyphImage>& glyphs)
+      : paper_(paper), glyphs_(glyphs), ink_(static_cast<std::size_t>(paper.width * paper.height)) {}
+
+  // Text starting at column `column` of line `line` (lines counted from the
+  // top of the page, columns from the logical page's left edge).
+  void text(int line, int column, const std::string& text) {
+    const int y = (3 * kVmi / 4 + line * kVmi + 12) / 24;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+      const int x_units = (column + static_cast<int>(i)) * kHmi;
+      if (x_units >= paper_.logical_width * 24) return;  // past the right edge
+      auto glyph = glyphs_.find(static_cast<unsigned char>(text[i]));
+      if (glyph == glyphs_.end()) continue;
+      draw(paper_.logical_left + (x_units + 12) / 24, y, glyph->second);
+    }
+  }
+  bool ink(int x, int y) const { return ink_[static_cast<std::size_t>(y * paper_.width + x)]; }
+
+ private:
+  void draw(int x, int baseline, const GlyphImage& g) {
+    for (int j = 0; j < g.height; ++j)
+      for (int i = 0; i < g.width; ++i)
+        if (g.at(i, j)) {
+          int px = x + g.left + i, py = baseline - g.top + j;
+          if (px >= 0 && py >= 0 && px < paper_.width && py < paper_.height)
+            ink_[static_cast<std::size_t>(py * paper_.width + px)] = 1;
+        }
+  }
+  const Paper& paper_;
+  const std::map<int, GlyphImage>& glyphs_;
+  std::vector<std::uint8_t> ink_;
+};
+
+std::map<int, GlyphImage> font_glyphs(const std::string& file) {
+  std::string bytes = read_file(file);
+  auto font = tessel::softfont::read_soft_font(
+      std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
+  std::map<int, GlyphImage> glyphs;
+  for (const auto& c : font.chars) glyphs[c.code] = c.image;
+  return glyphs;
+}
+
+// Compares a rendered PNG with the expected page; returns the differences.
+std::string compare(const std::string& png, const Paper& paper, const ExpectedPage& expected) {
+  cairo_surface_t* surface = cairo_image_surface_create_from_png(png.c_str());
+  if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
+    cairo_surface_destroy(surface);
+    return "cannot read " + png;
+  }
+  std::ostringstream differences;
+  int w = cairo_image_surface_get_width(surface), h = cairo_image_surface_get_height(surface);
+  if (w != paper.width || h != paper.height) {
+    differences << png << " is " << w << " x " << h;
+  } else {
+    cairo_format_t format = cairo_image_surface_get_format(surface);
+    const unsigned char* data = cairo_image_surface_get_data(surface);
+    int stride = cairo_image_surface_get_stride(surface);
+    int count = 0;
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) {
+        const unsigned char* p = data + y * stride;
+        int level = format == CAIRO_FORMAT_A8 ? p[x] : p[4 * x];  // A8, or the blue of RGB
+        bool ink = level < 128;
+        if (ink != expected.ink(x, y) && count++ < 5)
+          differences << png << ": (" << x << ", " << y << ") is " << (ink ? "ink" : "paper")
+                      << "\n";
+      }
+    if (count > 0) differences << count << " pixels differ\n";
+  }
+  cairo_surface_destroy(surface);
+  return differences.str();
+}
+
+TEST_F(RenderE2eTest, EveryCharacterLandsWhereTheGeometrySays) {
+  const std::vector<std::string> lines = job_lines();
+  std::string input;
+  for (const std::string& line : lines) input += line + "\n";
+  write_file(path("job.txt"), input);
+  const std::string job = tessel("-L60 -W50 -M3 -F2 -R0 -N", "job.txt");
+  const auto glyphs = font_glyphs(fs::path(kTessel).parent_path() / "8font.2cl");
+
+  for (const Paper& paper : {kLetter, kA4}) {
+    SCOPED_TRACE(paper.name);
+    for (const auto& entry : fs::directory_iterator(dir_))
+      if (entry.path().extension() == ".png") fs::remove(entry.path());
+    Result run = shell(kRender + " --paper " + paper.name + " -o " + path("page-%d.png") + " " + job);
+    ASSERT_EQ(run.status, 0) << run.out;
+    EXPECT_FALSE(fs::exists(path("page-3.png")));  // 127 lines: two pages
+    for (int page = 0; page < 2; ++page) {
+      ExpectedPage expected(paper, glyphs);
+      for (int r = 0; r < kLines; ++r) {
+        std::size_t left = static_cast<std::size_t>(page * 2 * kLines + r);
+        if (left < lines.size()) expected.text(kTop + r, kMargin, lines[left]);
+        if (left + kLines < lines.size())
+          expected.text(kTop + r, kMargin + kWidth + 1, lines[left + kLines]);
+      }
+      expected.text(kTop + kLines + 1, kMargin, "job.txt   " + std::to_string(page + 1));
+      EXPECT_EQ(compare(path("page-" + std::to_string(page + 1) + ".png"), paper, expected), "");
+    }
+  }
+}
+
+TEST_F(RenderE2eTest, PdfGivesTheTextPagesAndOneType3Font) {
+  std::string input;
+  for (const std::string& line : job_lines()) input += line + "\n";
+  input += "caf\x82 \xb3 \xe1 \xc9\xcd\xbb\n";  // code page 437
+  write_file(path("job.txt"), input);
+  const std::string job = tessel("-L60 -W50 -M3 -F2 -R0 -N", "job.txt");
+  Result run = shell(kRender + " --paper letter -o " + path("job.pdf") + " " + job);
+  ASSERT_EQ(run.status, 0) << run.out;
+
+  Result info = shell("pdfinfo " + path("job.pdf"));
+  EXPECT_NE(info.out.find("Pages:           2\n"), std::string::npos) << info.out;
+  EXPECT_NE(info.out.find("612 x 792 pts (letter)"), std::string::npos) << info.out;
+  Result fonts = shell("pdffonts " + path("job.pdf"));
+  std::istringstream font_lines(fonts.out);
+  int type3 = 0, all = 0;
+  for (std::string line; std::getline(font_lines, line);) {
+    if (line.rfind("name", 0) == 0 || line.rfind("---", 0) == 0) continue;
+    ++all;
+    if (line.find("Type 3") != std::string::npos && line.find(" yes ") != std::string::npos) ++type3;
+  }
+  EXPECT_EQ(all, 1) << fonts.out;
+  EXPECT_EQ(type3, 1) << fonts.out;
+
+  Result text = shell("pdftotext -layout " + path("job.pdf") + " -");
+  ASSERT_EQ(text.status, 0);
+  for (const std::string& line : job_lines()) EXPECT_NE(text.out.find(line), std::string::npos) << line;
+  EXPECT_NE(text.out.find("caf\xc3\xa9 \xe2\x94\x82 \xc3\x9f \xe2\x95\x94\xe2\x95\x90\xe2\x95\x97"),
+            std::string::npos);
+  EXPECT_NE(text.out.find("job.txt   2"), std::string::npos);
+}
+
+TEST_F(RenderE2eTest, PagesPaperAndResolution) {
+  std::string lines;
+  for (int i = 0; i < 150; ++i) lines += "line " + std::to_string(i) + "\n";
+  write_file(path("job.txt"), lines);  // two pages of 2 x 50 rows
+  const std::string job = tessel("-L50", "job.txt");
+  Result pdf = shell(kRender + " --pages 2 -o " + path("two.pdf") + " --paper a4 " + job +
+                  " && pdfinfo " + path("two.pdf"));
+  EXPECT_NE(pdf.out.find("Pages:           1\n"), std::string::npos) << pdf.out;
+  EXPECT_NE(pdf.out.find("595.2 x 841.92 pts (A4)"), std::string::npos) << pdf.out;
+  // Without --paper, the system's paper size as libpaper reads it.
+  write_file(path("papersize"), "a4\n");
+  Result system = shell("env -u PAPERSIZE PAPERCONF=" + path("papersize") + " " + kRender + " < " + job +
+                     " | pdfinfo -");
+  EXPECT_NE(system.out.find("(A4)"), std::string::npos) << system.out;
+  Result png = shell(kRender + " --paper letter --dpi 150 --pages 1-1 -o " + path("p-%d.png") + " " + job);
+  EXPECT_EQ(png.status, 0) << png.out;
+  cairo_surface_t* surface = cairo_image_surface_create_from_png(path("p-1.png").c_str());
+  EXPECT_EQ(cairo_image_surface_get_width(surface), 1275);
+  EXPECT_EQ(cairo_image_surface_get_height(surface), 1650);
+  cairo_surface_destroy(surface);
+  EXPECT_FALSE(fs::exists(path("p-2.png")));
+}
+
+// A stream it cannot draw: a message naming the command and its offset,
+// exit status 1, and neither the output file nor a temporary one.
+TEST_F(RenderE2eTest, RefusedStreamsLeaveNoOutput) {
+  write_file(path("job.txt"), "text\n");
+  const std::string pcl = read_file(tessel("", "job.txt"));
+  const std::size_t text_at = pcl.find("text");
+  struct Case {
+    std::string stream;
+    std::string message;
+  } cases[] = {
+      {pcl.substr(0, 100), "the stream ends inside the data of ESC)s"},
+      {"some text\f", "text with no downloaded font selected at byte 0"},
+      {pcl.substr(0, text_at) + "\x1b*p100X" + pcl.substr(text_at),
+       "unsupported command ESC*p100X at byte " + std::to_string(text_at)},
+      {pcl.substr(0, text_at) + "\x1b(s9000000000W", "data length 9000000000 of ESC(s9000000000W exceeds 32767"},
+      {"\x1b" "E", "the stream prints no page"},
+  };
+  for (const Case& c : cases) {
+    write_file(path("bad.pcl"), c.stream);
+    for (const std::string output : {"out.pdf", "out-%d.png"}) {
+      Result run = shell(kRender + " -o " + path(output) + " " + path("bad.pcl"));
+      EXPECT_EQ(run.status, 1) << output;
+      EXPECT_EQ(run.out.rfind("tessel-render: " + c.message, 0), 0u) << run.out;
+      std::vector<std::string> left;
+      for (const auto& entry : fs::directory_iterator(dir_)) {
+        std::string name = entry.path().filename();
+        if (name != "job.txt" && name != "job.pcl" && name != "bad.pcl") left.push_back(name);
+      }
+      EXPECT_TRUE(left.empty()) << left.front();
+    }
+  }
+}
+
+}  // namespace
