@@ -65,9 +65,10 @@ class RenderE2eTest : public ::testing::Test {
   void TearDown() override { fs::remove_all(dir_); }
   std::string path(const std::string& name) const { return dir_ + "/" + name; }
 
-  // The job's PCL, as `tessel -Z-` writes it.
+  // The job's PCL, as `tessel -Z-` writes it; the text's bytes are code
+  // page 437, taken as they are.
   std::string tessel(const std::string& options, const std::string& input_name) {
-    Result run = shell("cd " + dir_ + " && " + kTessel + " -Z- " + options + " " + input_name +
+    Result run = shell("cd " + dir_ + " && LC_ALL=C " + kTessel + " -Z- " + options + " " + input_name +
                     " </dev/null 2>/dev/null >job.pcl");
     EXPECT_EQ(run.status, 0) << run.out;
     return path("job.pcl");
