@@ -89,15 +89,14 @@ bool usable_spelling(const std::string& s) {
 
 }  // namespace
 
-Utf8Text::Utf8Text() : pair_bytes_(2 << 16) {
+Utf8Text::Utf8Text() : pair_bytes_(kE2Bytes + 0x1000) {
   for (char32_t c = 0x80; c < kCp437TableEnd; ++c) {
     uint8_t byte = cp437_byte(c);
     if (byte == 0) continue;
-    unsigned last = 0x80 | (c & 0x3F);
     if (c < 0x800) {
-      pair_bytes_[(0xC0 | c >> 6) | last << 8] = byte;
+      pair_bytes_[c] = byte;
     } else if (c >> 12 == 2) {  // the lead E2
-      pair_bytes_[0x10000 | (0x80 | (c >> 6 & 0x3F)) | last << 8] = byte;
+      pair_bytes_[kE2Bytes + (c & 0xFFF)] = byte;
     }
   }
 }
@@ -235,8 +234,9 @@ size_t Utf8Text::decode_block(const char* in, char* out, size_t& produced) {
     // continuation byte, or for the one lead of 3 bytes the code page has
     // characters under, its two continuation bytes. Which one it is
     // follows no pattern a branch could learn, so both are looked up.
-    uint8_t two = pair_bytes_[w & 0xFFFF];
-    uint8_t after_e2 = pair_bytes_[0x10000 | (w >> 8 & 0xFFFF)];
+    uint32_t two_bytes = (w & 0x1F) << 6 | (w >> 8 & 0x3F);
+    uint8_t two = pair_bytes_[two_bytes];
+    uint8_t after_e2 = pair_bytes_[kE2Bytes + ((w >> 2 & 0xFC0) | (w >> 16 & 0x3F))];
     uint32_t is_three = 0u - three;
     uint32_t is_e2 = 0u - static_cast<uint32_t>((w & 0xFF) == 0xE2);
     uint8_t byte = static_cast<uint8_t>((after_e2 & is_three & is_e2) | (two & ~is_three));
@@ -245,7 +245,6 @@ size_t Utf8Text::decode_block(const char* in, char* out, size_t& produced) {
     if (byte != 0) [[likely]] {
       out[o++] = static_cast<char>(byte);
     } else {
-      uint32_t two_bytes = (w & 0x1F) << 6 | (w >> 8 & 0x3F);
       uint32_t three_bytes = (w & 0x0F) << 12 | (w >> 2 & 0xFC0) | (w >> 16 & 0x3F);
       const Recent& s = recent_spelling(three != 0 ? three_bytes : two_bytes);
       std::memcpy(out + o, s.bytes, kMaxGlyphBytes);

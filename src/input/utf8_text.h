@@ -56,10 +56,12 @@ class Utf8Text {
   static constexpr size_t kBlockRoom = kBlock / 2 * kMaxGlyphBytes + kBlock;
   size_t decode_block(const char* in, char* out, size_t& produced);
 
-  // The code page's byte for a sequence of 2 bytes, indexed by its bytes
-  // (first byte low), and from 0x10000 on for a sequence of 3 bytes that
+  // The code page's byte for a character of 2 bytes (U+0080 to U+07FF),
+  // indexed by its code point, and from kE2Bytes on for one of 3 bytes that
   // begins with E2 (U+2000 to U+2FFF, box drawing and blocks among them),
-  // indexed by its continuation bytes; 0 for the others.
+  // indexed by its low 12 bits; 0 for the others. Small enough to stay in
+  // the first-level cache.
+  static constexpr size_t kE2Bytes = 0x800;
   std::vector<uint8_t> pair_bytes_;
   Transliteration transliteration_;
   std::unordered_map<char32_t, std::string> spellings_;
