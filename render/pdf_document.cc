@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <system_error>
 
 #include "render/render_error.h"
 
@@ -40,7 +41,12 @@ void append_number(std::string& to, double value) {
 
 PdfDocument::PdfDocument(ByteWriter& out) : out_(out), offsets_(2, 0) {
   if (deflateInit(&zlib_, kCompression) != Z_OK) throw RenderError("cannot start zlib");
-  worker_ = std::thread([this] { work(); });
+  // Under a process or memory limit no thread may start; objects are then
+  // compressed and written in turn, the same bytes.
+  try {
+    worker_ = std::thread([this] { work(); });
+  } catch (const std::system_error&) {
+  }
 }
 
 PdfDocument::~PdfDocument() {
@@ -50,13 +56,17 @@ PdfDocument::~PdfDocument() {
     queue_.clear();
   }
   changed_.notify_all();
-  worker_.join();
+  if (worker_.joinable()) worker_.join();
   deflateEnd(&zlib_);
 }
 
 int PdfDocument::reserve() { return ++reserved_; }
 
 void PdfDocument::enqueue(Job job) {
+  if (!worker_.joinable()) {
+    write_job(job);
+    return;
+  }
   std::unique_lock lock(mutex_);
   changed_.wait(lock, [this] { return queue_.size() < kQueueLimit || failure_; });
   if (failure_) std::rethrow_exception(failure_);

@@ -2,13 +2,22 @@
 
 #include <algorithm>
 #include <cstring>
+#include <system_error>
 
 namespace tessel {
 
 ReadAhead::ReadAhead(std::unique_ptr<ByteSource> file, size_t block)
-    : file_(std::move(file)), block_(block), thread_([this] { run(); }) {}
+    : file_(std::move(file)), block_(block) {
+  // Under a process or memory limit no thread may start; the file is then
+  // read and decoded in turn, giving the same bytes.
+  try {
+    thread_ = std::thread([this] { run(); });
+  } catch (const std::system_error&) {
+  }
+}
 
 ReadAhead::~ReadAhead() {
+  if (!thread_.joinable()) return;
   {
     std::lock_guard lock(mutex_);
     stopping_ = true;
@@ -34,6 +43,7 @@ void ReadAhead::run() {
 }
 
 ssize_t ReadAhead::read(char* data, size_t size) {
+  if (!thread_.joinable()) return file_->read(data, size);
   std::unique_lock lock(mutex_);
   filled_.wait(lock, [this] { return full_; });
   if (got_ <= 0) return got_;

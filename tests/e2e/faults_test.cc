@@ -118,16 +118,21 @@ TEST(Faults, OutputThatStopsTakingBytes) {
 
 // Without the thread that writes in the background, the same bytes are
 // written without it.
-TEST(Faults, WriterThreadThatCannotStart) {
-  Sandbox box;
-  box.write("a.txt", long_text() + long_text() + long_text() + long_text());
-  ASSERT_EQ(box.launch({{"-Zexpected.pcl", "a.txt"}, {}}).exit_code, 0);
-  ASSERT_GT(box.read("expected.pcl").size(), 3u << 18);  // several buffers
-  RunResult r = box.launch({{"-Zout.pcl", "a.txt"}, {{"TESSEL_FAULT_THREAD", "1"}}, true});
-  EXPECT_EQ(r.signal, 0);
-  EXPECT_EQ(r.exit_code, 0);
-  EXPECT_EQ(r.out, font_line(box) + "printing a.txt\n");
-  EXPECT_TRUE(box.read("out.pcl") == box.read("expected.pcl"));
+// Neither the output's writer thread nor, under a UTF-8 locale, the input's
+// decoding thread is needed: without them the same bytes come out.
+TEST(Faults, ThreadsThatCannotStart) {
+  for (const char* locale : {"C", "C.UTF-8"}) {
+    Sandbox box;
+    box.write("a.txt", long_text() + long_text() + long_text() + long_text());
+    ASSERT_EQ(box.launch({{"-Zexpected.pcl", "a.txt"}, {{"LC_ALL", locale}}}).exit_code, 0);
+    ASSERT_GT(box.read("expected.pcl").size(), 3u << 18);  // several buffers
+    RunResult r = box.launch(
+        {{"-Zout.pcl", "a.txt"}, {{"LC_ALL", locale}, {"TESSEL_FAULT_THREAD", "1"}}, true});
+    EXPECT_EQ(r.signal, 0) << locale;
+    EXPECT_EQ(r.exit_code, 0) << locale;
+    EXPECT_EQ(r.out, font_line(box) + "printing a.txt\n") << locale;
+    EXPECT_TRUE(box.read("out.pcl") == box.read("expected.pcl")) << locale;
+  }
 }
 
 TEST(Faults, StandardOutputThatCannotTakeThePrintout) {

@@ -236,6 +236,21 @@ TEST_F(RenderE2eTest, PdfGivesTheTextPagesAndOneType3Font) {
   EXPECT_NE(text.out.find("job.txt   2"), std::string::npos);
 }
 
+// Under a process limit the PDF writer's thread cannot start; the objects
+// are then written in turn, the same bytes.
+TEST_F(RenderE2eTest, PdfWithoutAThreadIsTheSame) {
+  std::string input;
+  for (const std::string& line : job_lines()) input += line + "\n";
+  write_file(path("job.txt"), input);
+  const std::string job = tessel("-L60 -W50 -N", "job.txt");
+  ASSERT_EQ(shell(kRender + " --paper letter -o " + path("a.pdf") + " " + job).status, 0);
+  Result run = shell("LD_PRELOAD=" TESSEL_FAULT_SHIM " TESSEL_FAULT_THREAD=1 "
+                     "ASAN_OPTIONS=verify_asan_link_order=0:detect_leaks=0 " +
+                     kRender + " --paper letter -o " + path("b.pdf") + " " + job);
+  ASSERT_EQ(run.status, 0) << run.out;
+  EXPECT_EQ(shell("cmp " + path("a.pdf") + " " + path("b.pdf")).status, 0);
+}
+
 TEST_F(RenderE2eTest, PagesPaperAndResolution) {
   std::string lines;
   for (int i = 0; i < 150; ++i) lines += "line " + std::to_string(i) + "\n";
