@@ -308,10 +308,7 @@ class DeepProgram {
   RunResult run(const Sandbox& box, std::vector<std::string> args) const {
     int out_pipe[2], err_pipe[2];
     if (pipe(out_pipe) != 0 || pipe(err_pipe) != 0) throw std::runtime_error("pipe");
-    std::string program = "tessel";
-    std::vector<char*> argv{program.data()};
-    for (std::string& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
+    ArgumentVector argv("tessel", args);
     pid_t pid = fork();
     if (pid == 0) {
       int null = open("/dev/null", O_RDONLY);
@@ -626,10 +623,7 @@ TEST(Faults, InterruptWhileWaitingForAKeyLeavesTheTerminalAsFound) {
     ASSERT_EQ(tcgetattr(t.slave, &before), 0);
     std::string program = box.program();
     std::string dir = box.dir();
-    std::vector<std::string> args = c.args;
-    std::vector<char*> argv{program.data()};
-    for (std::string& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
+    ArgumentVector argv(program, c.args);
     t.pid = fork();
     ASSERT_GE(t.pid, 0);
     if (t.pid == 0) {
@@ -701,10 +695,7 @@ TEST(Faults, PromptTakesSingleKeysAgainAfterStopAndContinue) {
   ASSERT_EQ(pipe(report), 0);
   std::string program = box.program();
   std::string dir = box.dir();
-  std::vector<std::string> args = {"-P", "-L50", "-Zout.pcl", "a.txt"};
-  std::vector<char*> argv{program.data()};
-  for (std::string& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
+  ArgumentVector argv(program, {"-P", "-L50", "-Zout.pcl", "a.txt"});
   t.pid = fork();
   ASSERT_GE(t.pid, 0);
   if (t.pid == 0) {

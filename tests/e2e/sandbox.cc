@@ -199,10 +199,7 @@ RunResult Sandbox::launch(const Launch& how) const {
   posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSID);
 
   std::string prog = how.program.empty() ? program() : how.program;
-  std::vector<std::string> args = how.args;
-  std::vector<char*> argv{prog.data()};
-  for (std::string& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
+  ArgumentVector argv(prog, how.args);
   pid_t pid;
   int err;
   {

@@ -11,6 +11,25 @@
 
 namespace tessel::testing {
 
+// A program name and its arguments as exec wants them: owned strings and
+// a null-terminated array of pointers into them.
+class ArgumentVector {
+ public:
+  ArgumentVector(const std::string& program, const std::vector<std::string>& args)
+      : strings_{program} {
+    strings_.insert(strings_.end(), args.begin(), args.end());
+    for (std::string& s : strings_) pointers_.push_back(s.data());
+    pointers_.push_back(nullptr);
+  }
+  ArgumentVector(const ArgumentVector&) = delete;
+  ArgumentVector& operator=(const ArgumentVector&) = delete;
+  char* const* data() { return pointers_.data(); }
+
+ private:
+  std::vector<std::string> strings_;
+  std::vector<char*> pointers_;
+};
+
 // How long a run may take before the harness kills it.
 inline constexpr int kTimeLimitMs = 20000;
 

@@ -251,10 +251,7 @@ TEST(Streams, PromptsReadTheTerminalWhileTheTextIsOnStandardInput) {
   ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
   ASSERT_EQ(pipe(text_pipe), 0);
   std::string program = box.program(), dir = box.dir();
-  std::vector<std::string> args{program, "-P", "-Zout.pcl", "/dev/stdin"};
-  std::vector<char*> argv;
-  for (std::string& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
+  ArgumentVector argv(program, {"-P", "-Zout.pcl", "/dev/stdin"});
   pid_t pid = fork();
   ASSERT_GE(pid, 0);
   if (pid == 0) {
