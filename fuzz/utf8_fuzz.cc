@@ -54,7 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   CHECK(pieces == whole);
   std::string careful;
-  char small[64];
+  char small[32];  // less than a block: the careful path alone
   for (size_t at = 0; at < input.size();) {
     size_t produced;
     at += text->decode(input.data() + at, input.size() - at, true, small, sizeof small, produced);

@@ -10,6 +10,7 @@
 #endif
 
 #include "input/cp437_glyphs.h"
+#include "input/kept_bytes.h"
 
 namespace tessel {
 namespace {
@@ -89,15 +90,24 @@ bool usable_spelling(const std::string& s) {
 
 }  // namespace
 
-Utf8Text::Utf8Text() : pair_bytes_(kE2Bytes + 0x1000) {
+Utf8Text::Utf8Text() : by_last_two_(2 * kLastTwo), move_kept_(best_move_kept()) {
+  for (int lead = 0; lead < 256; ++lead) {
+    bool held = (lead >= 0xC2 && lead < 0xE0) || lead == 0xE2;
+    after_lead_[lead] = by_last_two_.data() + (held ? 0 : kLastTwo);
+  }
   for (char32_t c = 0x80; c < kCp437TableEnd; ++c) {
-    uint8_t byte = cp437_byte(c);
-    if (byte == 0) continue;
-    if (c < 0x800) {
-      pair_bytes_[c] = byte;
-    } else if (c >> 12 == 2) {  // the lead E2
-      pair_bytes_[kE2Bytes + (c & 0xFFF)] = byte;
-    }
+    if (uint8_t byte = cp437_byte(c)) remember_byte(c, byte);
+  }
+}
+
+void Utf8Text::remember_byte(char32_t c, uint8_t byte) {
+  auto last_two = [](char32_t high, char32_t low) {
+    return (0x80 | (high & 0x3F)) | (0x80 | (low & 0x3F)) << 8;
+  };
+  if (c >= 0x80 && c < 0x800) {
+    by_last_two_[last_two(c >> 6, c) | 0x40] = byte;  // the lead is C2 to DF
+  } else if (c >> 12 == 2) {                         // the lead E2
+    by_last_two_[last_two(c >> 6, c)] = byte;
   }
 }
 
@@ -108,6 +118,7 @@ const Utf8Text::Recent& Utf8Text::look_up_spelling(char32_t c) {
     std::string s = spelled && usable_spelling(*spelled) ? *spelled : "?";
     known = spellings_.emplace(c, std::move(s)).first;
   }
+  if (known->second.size() == 1) remember_byte(c, static_cast<uint8_t>(known->second[0]));
   Recent& recent = recent_[c % kRecent];
   recent.c = c;
   recent.size = static_cast<uint8_t>(known->second.size());
@@ -139,55 +150,53 @@ namespace {
 using BlockMask = uint64_t;
 constexpr size_t kBlockBytes = 64;
 
-// Bit i set when byte i of the block at p passes the test, which takes
-// 16 bytes and gives their byte mask.
-template <typename Test>
-BlockMask block_mask(const char* p, Test test) {
-  BlockMask bits = 0;
-  for (size_t at = 0; at < kBlockBytes; at += 16) {
-    __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + at));
-    bits |= BlockMask{static_cast<uint32_t>(_mm_movemask_epi8(test(bytes)))} << at;
-  }
-  return bits;
-}
+// Where the bytes of a block lie, bit i for byte i.
+struct BlockMasks {
+  BlockMask high = 0;          // from 0x80 on: not ASCII
+  BlockMask continuation = 0;  // 10xxxxxx
+  BlockMask lead3 = 0;         // 1110xxxx, a lead of 3 bytes
+  // Leads left to the careful path: the overlong C0 and C1, E0 and ED
+  // whose second byte has a narrower range, leads of 4 bytes, and the
+  // bytes from F5 on that lead nothing.
+  BlockMask careful = 0;
+};
 
-// The bytes from 128 on: a byte mask takes each byte's top bit as it is.
-__m128i high_bytes(__m128i b) { return b; }
-
-// The bytes that, masked, equal value.
-auto matching(uint8_t mask, uint8_t value) {
-  return [=](__m128i b) {
-    return _mm_cmpeq_epi8(_mm_and_si128(b, _mm_set1_epi8(static_cast<char>(mask))),
-                          _mm_set1_epi8(static_cast<char>(value)));
+BlockMasks block_masks(const char* p) {
+  auto load = [p](size_t at) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + at)); };
+  auto bits = [](__m128i byte_mask, size_t at) {
+    return BlockMask{static_cast<uint32_t>(_mm_movemask_epi8(byte_mask))} << at;
   };
+  auto all = [](unsigned value) { return _mm_set1_epi8(static_cast<char>(value)); };
+  BlockMasks m;
+#pragma GCC unroll 4
+  for (size_t at = 0; at < kBlockBytes; at += 16) m.high |= bits(load(at), at);
+  if (m.high == 0) return m;
+#pragma GCC unroll 4
+  for (size_t at = 0; at < kBlockBytes; at += 16) {
+    __m128i b = load(at);
+    auto masked_is = [b, &all](unsigned mask, unsigned value) {
+      return _mm_cmpeq_epi8(_mm_and_si128(b, all(mask)), all(value));
+    };
+    m.continuation |= bits(masked_is(0xC0, 0x80), at);
+    m.lead3 |= bits(masked_is(0xF0, 0xE0), at);
+    __m128i from_f0 = _mm_cmpeq_epi8(_mm_max_epu8(b, all(0xF0)), b);
+    __m128i e0_or_ed = _mm_or_si128(_mm_cmpeq_epi8(b, all(0xE0)), _mm_cmpeq_epi8(b, all(0xED)));
+    m.careful |= bits(_mm_or_si128(_mm_or_si128(from_f0, masked_is(0xFE, 0xC0)), e0_or_ed), at);
+  }
+  return m;
 }
 
-// The leads the block leaves to the careful path: the overlong C0 and C1,
-// E0 and ED whose second byte has a narrower range, leads of 4 bytes, and
-// the bytes from F5 on that lead nothing.
-__m128i careful(__m128i b) {
-  auto equal = [b](int value) { return _mm_cmpeq_epi8(b, _mm_set1_epi8(static_cast<char>(value))); };
-  __m128i from_f0 = _mm_cmpeq_epi8(_mm_max_epu8(b, _mm_set1_epi8(static_cast<char>(0xF0))), b);
-  return _mm_or_si128(_mm_or_si128(from_f0, matching(0xFE, 0xC0)(b)),
-                      _mm_or_si128(equal(0xE0), equal(0xED)));
-}
-
-uint32_t little_endian_32(const char* p) {
-  uint32_t w;
-  std::memcpy(&w, p, 4);
-  if constexpr (std::endian::native == std::endian::big) w = __builtin_bswap32(w);
+// The two bytes at p as a table index, the first the low byte.
+uint32_t little_endian_16(const char* p) {
+  uint16_t w;
+  std::memcpy(&w, p, 2);
+  if constexpr (std::endian::native == std::endian::big) w = __builtin_bswap16(w);
   return w;
 }
 
 void move16(char* to, const char* from) {
   _mm_storeu_si128(reinterpret_cast<__m128i*>(to),
                    _mm_loadu_si128(reinterpret_cast<const __m128i*>(from)));
-}
-
-// The ASCII between two characters of a block, of which the first 16
-// bytes have been moved already.
-void copy_gap(char* to, const char* from, size_t length) {
-  for (size_t at = 16; at < length; at += 16) move16(to + at, from + at);
 }
 
 }  // namespace
@@ -197,64 +206,60 @@ void copy_gap(char* to, const char* from, size_t length) {
 // of their second byte. Where the block holds anything else (a stray or
 // missing continuation byte, a sequence cut by the block's end, a lead of
 // 4 bytes or one that needs checking) it stops there and returns how far
-// it got; 0 leaves the next character to the careful path. The masks tell
-// where every character lies, so characters are taken without waiting
-// for each other. Reads 2 * kBlock bytes at in; writes up to kBlockRoom
-// bytes at out.
-size_t Utf8Text::decode_block(const char* in, char* out, size_t& produced) {
+// it got; 0 leaves the next character to the careful path. It also stops
+// after a character spelled with other than one byte.
+//
+// The masks tell where every character lies: the block's bytes are first
+// moved without their continuation bytes, then each lead is overwritten
+// with its character's byte, and neither step waits on the characters
+// before. Reads 2 * kBlock bytes at in; writes up to kBlockRoom at out.
+// Inlined into decode, whose loop calls it for every 64 bytes.
+[[gnu::always_inline]] inline size_t Utf8Text::decode_block(const char* in, char* out,
+                                                            size_t& produced) {
   static_assert(kBlock == kBlockBytes);
-  for (size_t at = 0; at < kBlock; at += 16) move16(out + at, in + at);
-  BlockMask high = block_mask(in, high_bytes);
-  if (high == 0) {
+  BlockMasks m = block_masks(in);
+  if (m.high == 0) {
+    for (size_t at = 0; at < kBlock; at += 16) move16(out + at, in + at);
     produced = kBlock;
     return kBlock;
   }
-  BlockMask continuation = block_mask(in, matching(0xC0, 0x80));
-  BlockMask lead3 = block_mask(in, matching(0xF0, 0xE0));
-  BlockMask leads = high & ~continuation;
-  // The last two leads may run past the block: the next block takes them.
-  BlockMask broken = block_mask(in, careful) | (leads & BlockMask{3} << 62);
-  BlockMask expected = (leads & ~broken) << 1 | lead3 << 2;
-  broken |= continuation ^ expected;
-  uint32_t limit = broken != 0 ? static_cast<uint32_t>(std::countr_zero(broken)) : kBlock;
+  BlockMask leads = m.high & ~m.continuation;
+  // The last two leads may run past the block, and the last byte is
+  // always left to the next block, so that finding the first broken byte
+  // never has to branch on there being none.
+  BlockMask broken = m.careful | (leads & BlockMask{3} << 62) | BlockMask{1} << 63;
+  BlockMask expected = (leads & ~broken) << 1 | m.lead3 << 2;
+  broken |= m.continuation ^ expected;
+  auto limit = static_cast<uint32_t>(std::countr_zero(broken));
   // A sequence the first broken byte belongs to is the careful path's.
   if (limit >= 1 && (leads >> (limit - 1) & 1)) {
     limit -= 1;
-  } else if (limit >= 2 && (lead3 >> (limit - 2) & 1)) {
+  } else if (limit >= 2 && (m.lead3 >> (limit - 2) & 1)) {
     limit -= 2;
   }
-  leads &= limit < kBlock ? (BlockMask{1} << limit) - 1 : ~BlockMask{0};
-  size_t o = 0;
-  uint32_t start = 0;  // the first byte not yet accounted for
+  BlockMask below_limit = (BlockMask{1} << limit) - 1;
+  leads &= below_limit;
+  move_kept_(in, ~m.continuation & below_limit, out);
+  uint32_t dropped = 0;  // continuation bytes before the current lead
   for (; leads != 0; leads &= leads - 1) {
-    uint32_t k = static_cast<uint32_t>(std::countr_zero(leads));
-    uint32_t three = (lead3 >> k) & 1;
-    uint32_t w = little_endian_32(in + k);
-    // The byte straight from the sequence's own bytes: the lead and one
-    // continuation byte, or for the one lead of 3 bytes the code page has
-    // characters under, its two continuation bytes. Which one it is
-    // follows no pattern a branch could learn, so both are looked up.
-    uint32_t two_bytes = (w & 0x1F) << 6 | (w >> 8 & 0x3F);
-    uint8_t two = pair_bytes_[two_bytes];
-    uint8_t after_e2 = pair_bytes_[kE2Bytes + ((w >> 2 & 0xFC0) | (w >> 16 & 0x3F))];
-    uint32_t is_three = 0u - three;
-    uint32_t is_e2 = 0u - static_cast<uint32_t>((w & 0xFF) == 0xE2);
-    uint8_t byte = static_cast<uint8_t>((after_e2 & is_three & is_e2) | (two & ~is_three));
-    copy_gap(out + o, in + start, k - start);
-    o += k - start;
-    if (byte != 0) [[likely]] {
-      out[o++] = static_cast<char>(byte);
-    } else {
-      uint32_t three_bytes = (w & 0x0F) << 12 | (w >> 2 & 0xFC0) | (w >> 16 & 0x3F);
-      const Recent& s = recent_spelling(three != 0 ? three_bytes : two_bytes);
-      std::memcpy(out + o, s.bytes, kMaxGlyphBytes);
-      o += s.size;
+    auto k = static_cast<uint32_t>(std::countr_zero(leads));
+    auto lead = static_cast<unsigned char>(in[k]);
+    auto three = static_cast<uint32_t>(m.lead3 >> k & 1);
+    uint8_t byte = after_lead_[lead][little_endian_16(in + k + three)];
+    if (byte == 0) [[unlikely]] {
+      const auto* sequence = reinterpret_cast<const unsigned char*>(in + k);
+      const Recent& s = recent_spelling(code_point(sequence, 2 + three));
+      if (s.size != 1) {
+        std::memcpy(out + (k - dropped), s.bytes, kMaxGlyphBytes);
+        produced = k - dropped + s.size;
+        return k + 2 + three;
+      }
+      byte = static_cast<uint8_t>(s.bytes[0]);
     }
-    start = k + 2 + three;
-    move16(out + o, in + start);
+    out[k - dropped] = static_cast<char>(byte);
+    dropped += 1 + three;
   }
-  copy_gap(out + o, in + start, limit - start);
-  produced = o + (limit - start);
+  produced = limit - dropped;
   return limit;
 }
 #endif

@@ -10,6 +10,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "input/kept_bytes.h"
 #include "platform/byte_source.h"
 #include "platform/transliteration.h"
 
@@ -49,20 +50,26 @@ class Utf8Text {
   // does not fit.
   size_t take_character(const unsigned char* p, size_t available, char* out, size_t room,
                         size_t& produced);
-  // Bytes decoded as one block, and the most a block writes: characters
-  // of 2 bytes each spelled with kMaxGlyphBytes, and a block's move after
-  // the last.
-  static constexpr size_t kBlock = 64;
-  static constexpr size_t kBlockRoom = kBlock / 2 * kMaxGlyphBytes + kBlock;
+  // Bytes decoded as one block, and the room it needs: one byte for each
+  // byte it decodes, and a last character's spelling.
+  static constexpr size_t kBlock = kKeptBlock;
+  static constexpr size_t kBlockRoom = kBlock + kMaxGlyphBytes;
   size_t decode_block(const char* in, char* out, size_t& produced);
 
-  // The code page's byte for a character of 2 bytes (U+0080 to U+07FF),
-  // indexed by its code point, and from kE2Bytes on for one of 3 bytes that
-  // begins with E2 (U+2000 to U+2FFF, box drawing and blocks among them),
-  // indexed by its low 12 bits; 0 for the others. Small enough to stay in
-  // the first-level cache.
-  static constexpr size_t kE2Bytes = 0x800;
-  std::vector<uint8_t> pair_bytes_;
+  // The one byte a character prints as, indexed by the last two bytes of
+  // its sequence (the first as the low byte): for those of 2 bytes
+  // (U+0080 to U+07FF), and those of 3 bytes that begin with E2 (U+2000
+  // to U+2FFF: box drawing, blocks, quotes and dashes among them); the
+  // two sets of indexes never meet. 0 where it is not known yet: the table
+  // starts with the code page's characters and learns a one-byte
+  // transliteration when it is first looked up. Past kLastTwo, zeros for
+  // the other leads. after_lead_ gives each lead its table; the few lines
+  // text uses stay in the first-level cache.
+  static constexpr size_t kLastTwo = 0x10000;
+  std::vector<uint8_t> by_last_two_;
+  std::array<const uint8_t*, 256> after_lead_{};
+  void remember_byte(char32_t c, uint8_t byte);
+  MoveKept move_kept_;
   Transliteration transliteration_;
   std::unordered_map<char32_t, std::string> spellings_;
   // The spellings last looked up, by code point modulo kRecent: a text

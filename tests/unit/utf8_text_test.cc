@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <clocale>
+#include <cstdint>
 #include <memory>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "fontrules/cp437.h"
+#include "input/kept_bytes.h"
 #include "input/read_ahead.h"
 #include "input/utf8_text.h"
 #include "support/memory_source.h"
@@ -158,6 +161,26 @@ TEST_F(Utf8TextTest, EveryCharacterOfTheFontsCodePage) {
   for (int code = 1; code < 32; ++code) {
     std::string out = text.decode(utf8(softfont::cp437_to_unicode(code)));
     for (char b : out) EXPECT_GE(static_cast<unsigned char>(b), 32) << code;
+  }
+}
+
+// Moving a block's kept bytes eight at a time through a shuffle gives what
+// moving them one by one gives, whichever bytes are kept.
+TEST(KeptBytes, ShuffledAsOneByOne) {
+  MoveKept shuffled = move_kept_shuffled();
+  if (shuffled == nullptr) GTEST_SKIP() << "this processor has no byte shuffle";
+  char in[kKeptBlock];
+  for (size_t k = 0; k < kKeptBlock; ++k) in[k] = static_cast<char>(k + 1);
+  std::vector<uint64_t> masks = {0, ~uint64_t{0}, 0x5555555555555555, 0xAAAAAAAAAAAAAAAA,
+                                 1, uint64_t{1} << 63, 0x00FF00FF00FF00FF};
+  std::mt19937_64 random(437);
+  for (int k = 0; k < 1000; ++k) masks.push_back(random() & random());
+  for (uint64_t keep : masks) {
+    char one_by_one[kKeptBlock], eight_at_a_time[kKeptBlock];
+    move_kept_bytes(in, keep, one_by_one);
+    shuffled(in, keep, eight_at_a_time);
+    auto kept = static_cast<size_t>(std::popcount(keep));
+    EXPECT_EQ(std::string(eight_at_a_time, kept), std::string(one_by_one, kept)) << std::hex << keep;
   }
 }
 
