@@ -6,8 +6,8 @@
 
 namespace tessel {
 
-ReadAhead::ReadAhead(std::unique_ptr<ByteSource> file, size_t block)
-    : file_(std::move(file)), block_(block) {
+ReadAhead::ReadAhead(std::unique_ptr<ByteSource> file, size_t block) : file_(std::move(file)) {
+  for (Block& b : blocks_) b.data.resize(block);
   // Under a process or memory limit no thread may start; the file is then
   // read and decoded in turn, giving the same bytes.
   try {
@@ -22,21 +22,24 @@ ReadAhead::~ReadAhead() {
     std::lock_guard lock(mutex_);
     stopping_ = true;
   }
-  taken_.notify_one();
+  emptied_.notify_one();
   thread_.join();
 }
 
 void ReadAhead::run() {
-  std::unique_lock lock(mutex_);
-  for (;;) {
-    taken_.wait(lock, [this] { return !full_ || stopping_; });
-    if (stopping_) return;
-    lock.unlock();
-    ssize_t got = file_->read(block_.data(), block_.size());
-    lock.lock();
-    got_ = got;
-    handed_ = 0;
-    full_ = true;
+  for (size_t k = 0;; k = (k + 1) % kBlocks) {
+    Block& block = blocks_[k];
+    {
+      std::unique_lock lock(mutex_);
+      emptied_.wait(lock, [&] { return !block.full || stopping_; });
+      if (stopping_) return;
+    }
+    ssize_t got = file_->read(block.data.data(), block.data.size());
+    {
+      std::lock_guard lock(mutex_);
+      block.got = got;
+      block.full = true;
+    }
     filled_.notify_one();
     if (got <= 0) return;  // the end, or an error: every later read says so
   }
@@ -44,16 +47,24 @@ void ReadAhead::run() {
 
 ssize_t ReadAhead::read(char* data, size_t size) {
   if (!thread_.joinable()) return file_->read(data, size);
-  std::unique_lock lock(mutex_);
-  filled_.wait(lock, [this] { return full_; });
-  if (got_ <= 0) return got_;
-  size_t n = std::min(size, static_cast<size_t>(got_) - handed_);
-  std::memcpy(data, block_.data() + handed_, n);
+  Block& block = blocks_[taking_];
+  {
+    std::unique_lock lock(mutex_);
+    filled_.wait(lock, [&] { return block.full; });
+  }
+  if (block.got <= 0) return block.got;
+  auto got = static_cast<size_t>(block.got);
+  size_t n = std::min(size, got - handed_);
+  std::memcpy(data, block.data.data() + handed_, n);
   handed_ += n;
-  if (handed_ == static_cast<size_t>(got_)) {
-    full_ = false;
-    lock.unlock();
-    taken_.notify_one();
+  if (handed_ == got) {
+    handed_ = 0;
+    taking_ = (taking_ + 1) % kBlocks;
+    {
+      std::lock_guard lock(mutex_);
+      block.full = false;
+    }
+    emptied_.notify_one();
   }
   return static_cast<ssize_t>(n);
 }

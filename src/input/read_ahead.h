@@ -1,6 +1,7 @@
 #ifndef TESSEL_INPUT_READ_AHEAD_H
 #define TESSEL_INPUT_READ_AHEAD_H
 
+#include <array>
 #include <condition_variable>
 #include <cstddef>
 #include <memory>
@@ -12,7 +13,7 @@
 
 namespace tessel {
 
-// Reads the next block of a file on a thread of its own while the caller
+// Reads the next blocks of a file on a thread of its own while the caller
 // works through the one before, so that decoding the text overlaps
 // composing it. Only for files whose reads end: a thread waiting on a pipe
 // could not be stopped.
@@ -26,16 +27,26 @@ class ReadAhead : public ByteSource {
   ssize_t read(char* data, size_t size) override;
 
  private:
+  // A block belongs to the thread while it is not full and to the caller
+  // while it is; only the change of hands takes the lock.
+  struct Block {
+    std::vector<char> data;
+    ssize_t got = 0;  // what the read of the file into it returned
+    bool full = false;
+  };
+  // More than one, so that the thread goes on reading while the caller
+  // takes a block: waking a thread costs more than a block of text takes.
+  static constexpr size_t kBlocks = 4;
+
   void run();
 
   std::unique_ptr<ByteSource> file_;
-  std::vector<char> block_;
+  std::array<Block, kBlocks> blocks_;
+  size_t taking_ = 0;  // the block the caller reads from
+  size_t handed_ = 0;  // bytes of it handed on so far
   std::mutex mutex_;
   std::condition_variable filled_;
-  std::condition_variable taken_;
-  ssize_t got_ = 0;      // what the last read of the file returned
-  size_t handed_ = 0;    // bytes of the block handed on so far
-  bool full_ = false;    // the block holds a read not yet handed on
+  std::condition_variable emptied_;
   bool stopping_ = false;
   std::thread thread_;
 };
