@@ -6,8 +6,9 @@
 
 namespace tessel {
 
-ReadAhead::ReadAhead(std::unique_ptr<ByteSource> file, size_t block) : file_(std::move(file)) {
-  for (Block& b : blocks_) b.data.resize(block);
+ReadAhead::ReadAhead(std::unique_ptr<ByteSource> file, size_t block)
+    : file_(std::move(file)), block_size_(block) {
+  for (Block& b : blocks_) b.data = std::make_unique_for_overwrite<char[]>(block);
   // Under a process or memory limit no thread may start; the file is then
   // read and decoded in turn, giving the same bytes.
   try {
@@ -34,7 +35,7 @@ void ReadAhead::run() {
       emptied_.wait(lock, [&] { return !block.full || stopping_; });
       if (stopping_) return;
     }
-    ssize_t got = file_->read(block.data.data(), block.data.size());
+    ssize_t got = file_->read(block.data.get(), block_size_);
     {
       std::lock_guard lock(mutex_);
       block.got = got;
@@ -55,7 +56,7 @@ ssize_t ReadAhead::read(char* data, size_t size) {
   if (block.got <= 0) return block.got;
   auto got = static_cast<size_t>(block.got);
   size_t n = std::min(size, got - handed_);
-  std::memcpy(data, block.data.data() + handed_, n);
+  std::memcpy(data, block.data.get() + handed_, n);
   handed_ += n;
   if (handed_ == got) {
     handed_ = 0;

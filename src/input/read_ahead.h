@@ -7,7 +7,6 @@
 #include <memory>
 #include <mutex>
 #include <thread>
-#include <vector>
 
 #include "platform/byte_source.h"
 
@@ -29,8 +28,10 @@ class ReadAhead : public ByteSource {
  private:
   // A block belongs to the thread while it is not full and to the caller
   // while it is; only the change of hands takes the lock.
+  // Left uninitialized, so that a short file touches no more of them than
+  // it fills.
   struct Block {
-    std::vector<char> data;
+    std::unique_ptr<char[]> data;
     ssize_t got = 0;  // what the read of the file into it returned
     bool full = false;
   };
@@ -41,6 +42,7 @@ class ReadAhead : public ByteSource {
   void run();
 
   std::unique_ptr<ByteSource> file_;
+  size_t block_size_;
   std::array<Block, kBlocks> blocks_;
   size_t taking_ = 0;  // the block the caller reads from
   size_t handed_ = 0;  // bytes of it handed on so far
