@@ -17,6 +17,7 @@
 #include <string>
 #include <string_view>
 
+#include "input/utf8_source.h"
 #include "input/utf8_text.h"
 #include "support/memory_source.h"
 

@@ -2,7 +2,7 @@
 
 #include "input/input_sequence.h"
 #include "input/read_ahead.h"
-#include "input/utf8_text.h"
+#include "input/utf8_source.h"
 #include "platform/file_kind.h"
 
 namespace tessel {

@@ -11,6 +11,7 @@
 #include "fontrules/cp437.h"
 #include "input/kept_bytes.h"
 #include "input/read_ahead.h"
+#include "input/utf8_source.h"
 #include "input/utf8_text.h"
 #include "support/memory_source.h"
 
