@@ -5,6 +5,7 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#include <new>
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -70,10 +71,13 @@ bool usable_spelling(const std::string& s) {
 
 }  // namespace
 
-Utf8Text::Utf8Text() : by_last_two_(2 * kLastTwo), move_kept_(best_move_kept()) {
+Utf8Text::Utf8Text()
+    : by_last_two_(static_cast<uint8_t*>(std::calloc(2, kLastTwo))),
+      move_kept_(best_move_kept()) {
+  if (!by_last_two_) throw std::bad_alloc();
   for (int lead = 0; lead < 256; ++lead) {
     bool held = (lead >= 0xC2 && lead < 0xE0) || lead == 0xE2;
-    after_lead_[lead] = by_last_two_.data() + (held ? 0 : kLastTwo);
+    after_lead_[lead] = by_last_two_.get() + (held ? 0 : kLastTwo);
   }
   for (char32_t c = 0x80; c < kCp437TableEnd; ++c) {
     if (uint8_t byte = cp437_byte(c)) remember_byte(c, byte);

@@ -4,10 +4,11 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
-#include <vector>
 
 #include "input/kept_bytes.h"
 #include "platform/transliteration.h"
@@ -64,7 +65,12 @@ class Utf8Text {
   // the other leads. after_lead_ gives each lead its table; the few lines
   // text uses stay in the first-level cache.
   static constexpr size_t kLastTwo = 0x10000;
-  std::vector<uint8_t> by_last_two_;
+  // From calloc, whose fresh pages cost nothing until written: the
+  // table's few used lines touch a handful of them.
+  struct Free {
+    void operator()(uint8_t* p) const { std::free(p); }
+  };
+  std::unique_ptr<uint8_t[], Free> by_last_two_;
   std::array<const uint8_t*, 256> after_lead_{};
   void remember_byte(char32_t c, uint8_t byte);
   MoveKept move_kept_;
