@@ -47,7 +47,7 @@ FontLoad load_font(FontFile& font) {
   while ((got = font.stream->read(chunk, sizeof chunk)) > 0)
     bytes.append(chunk, static_cast<size_t>(got));
   font.stream.reset();
-  if (got < 0 || !download_commands_complete(bytes)) return FontLoad::unreadable;
+  if (got < 0 || !download_commands_complete(bytes) || !crc_agrees(bytes)) return FontLoad::unreadable;
   font.bytes = std::move(bytes);
   return FontLoad::loaded;
 }

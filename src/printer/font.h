@@ -34,8 +34,8 @@ bool reopen_font_file(FontFile& font);
 
 enum class FontLoad { loaded, unreadable };
 // Reads the opened font file whole and closes it: unreadable when reading
-// fails or a download command in it is cut short, so that nothing of a
-// broken font reaches the printer.
+// fails, a download command in it is cut short or its bytes disagree with
+// its CRC, so that nothing of a broken font reaches the printer.
 FontLoad load_font(FontFile& font);
 // Sends the loaded font's bytes to the printer.
 void download_font(OutputStream& out, FontFile& font);

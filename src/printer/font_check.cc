@@ -1,6 +1,10 @@
 #include "printer/font_check.h"
 
 #include <cstdint>
+#include <vector>
+
+#include "fontrules/crc32.h"
+#include "fontrules/pcl_format.h"
 
 namespace tessel {
 namespace {
@@ -8,6 +12,8 @@ namespace {
 constexpr char kEsc = 27;
 // More than any file holds, so that a huge count cannot wrap.
 constexpr uint64_t kCountCap = uint64_t{1} << 48;
+
+namespace pcl = softfont::pcl;
 
 bool between(char c, char low, char high) { return c >= low && c <= high; }
 bool is_digit(char c) { return between(c, '0', '9'); }
@@ -47,6 +53,24 @@ bool download_commands_complete(std::string_view bytes) {
     if (between(parameter, '!', '/') && !skip_sequence(bytes, pos)) return false;
   }
   return true;
+}
+
+// The tag is followed by eight upper-case hex digits: the CRC of the whole
+// file with those digits read as "00000000".
+bool crc_agrees(std::string_view bytes) {
+  size_t tag = bytes.find(pcl::kCrcTag);
+  if (tag == std::string_view::npos) return true;
+  size_t digits = tag + pcl::kCrcTag.size();
+  if (bytes.size() - digits < pcl::kCrcDigits) return false;
+  std::vector<uint8_t> copy(bytes.begin(), bytes.end());
+  uint32_t stored = 0;
+  for (size_t i = digits; i < digits + pcl::kCrcDigits; ++i) {
+    char c = bytes[i];
+    if (!is_digit(c) && !between(c, 'A', 'F')) return false;
+    stored = stored << 4 | static_cast<uint32_t>(is_digit(c) ? c - '0' : c - 'A' + 10);
+    copy[i] = '0';
+  }
+  return softfont::crc32(copy) == stored;
 }
 
 }  // namespace tessel

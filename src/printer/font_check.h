@@ -12,6 +12,12 @@ namespace tessel {
 // passed over; an empty file is whole.
 bool download_commands_complete(std::string_view bytes);
 
+// False when the file carries a CRC-32 in its header (our fonts do) and
+// its bytes no longer agree with it: a font damaged on disk, whose
+// characters the printer would take in good faith. A file without one is
+// taken as it is.
+bool crc_agrees(std::string_view bytes);
+
 }  // namespace tessel
 
 #endif

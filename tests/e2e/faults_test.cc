@@ -389,6 +389,37 @@ TEST(Faults, FontFileCutShortIsRefused) {
   }
 }
 
+// The built fonts carry a CRC of all their bytes: a font damaged on disk
+// is refused like one cut short, before anything is sent.
+TEST(Faults, DamagedFontIsRefused) {
+  const std::string real = file_bytes(std::filesystem::path(TESSEL_BINARY).parent_path() / "7font.2cl");
+  ASSERT_GT(real.size(), 6000u);
+  std::string zeroed = real;
+  std::fill(zeroed.begin() + 3000, zeroed.begin() + 6000, '\0');
+  std::string flipped = real;
+  flipped[real.size() - 10] ^= 0x10;
+  struct Case { const char* what; std::string font; bool whole; };
+  const Case cases[] = {
+      {"as built", real, true},
+      {"bytes zeroed in its middle", zeroed, false},
+      {"one bit of a glyph", flipped, false},
+  };
+  for (const Case& c : cases) {
+    Sandbox box;
+    box.write("7font.2cl", c.font);
+    box.write("a.txt", "A\n");
+    RunResult r = box.launch({{"-Zout.pcl", "a.txt"}, {}});
+    if (c.whole) {
+      EXPECT_EQ(r.exit_code, 0) << c.what;
+      EXPECT_NE(box.read("out.pcl").find(c.font), std::string::npos) << c.what;
+    } else {
+      EXPECT_EQ(r.exit_code, 1) << c.what;
+      EXPECT_EQ(r.out, "cannot read font file " + box.path("7font.2cl") + "\n" + kPrompt) << c.what;
+      EXPECT_FALSE(box.exists("out.pcl")) << c.what;
+    }
+  }
+}
+
 // ----- names that would speak to the printer -----
 
 // A byte below 32 in a file name would reach the printer as a command in

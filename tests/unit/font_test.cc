@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
+#include <vector>
+
+#include "fontrules/crc32.h"
 
 #include "printer/font.h"
 #include "printer/font_check.h"
@@ -40,6 +44,36 @@ TEST(FontCheck, EveryDownloadCommandHasItsBytes) {
       {"count beyond any file", "\x1b)s99999999999999999999999W", false},
   };
   for (const Case& c : cases) EXPECT_EQ(download_commands_complete(c.bytes), c.whole) << c.what;
+}
+
+// A font's bytes with the CRC written into its header as the generator
+// writes it.
+std::string sealed(std::string bytes) {
+  const size_t digits = bytes.find(" CRC32 00000000") + 7;
+  std::vector<uint8_t> data(bytes.begin(), bytes.end());
+  char crc[9];
+  std::snprintf(crc, sizeof crc, "%08X", static_cast<unsigned>(softfont::crc32(data)));
+  return bytes.replace(digits, 8, crc);
+}
+
+TEST(FontCheck, DamageThatTheCrcShows) {
+  const std::string font = sealed("\x1b)s20W(c) notice CRC32 00000000\x1b*c65E\x1b(s4W" "glyf");
+  std::string flipped = font;
+  flipped[flipped.size() - 2] ^= 1;
+  std::string zeroed = font;
+  zeroed.replace(zeroed.size() - 4, 4, std::string(4, '\0'));
+  std::string not_hex = font;
+  not_hex[not_hex.find("CRC32 ") + 6] = 'g';
+  struct Case { const char* what; std::string bytes; bool agrees; };
+  const Case cases[] = {
+      {"sealed", font, true},
+      {"no CRC at all", "<font>", true},
+      {"one bit of a glyph", flipped, false},
+      {"bytes zeroed", zeroed, false},
+      {"digits cut short", font.substr(0, font.find("CRC32 ") + 10), false},
+      {"a digit that is not hex", not_hex, false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(crc_agrees(c.bytes), c.agrees) << c.what;
 }
 
 }  // namespace
