@@ -10,6 +10,9 @@ namespace tessel::render {
 namespace {
 
 constexpr int kUnitsPerDot = 24;
+// Fonts open for new glyphs at a time; a stream that switches among more
+// fonts than this only repeats some glyphs in the file.
+constexpr std::size_t kOpenFonts = 32;
 
 // The font size, in units, whose inverse (the font matrix) is a short
 // decimal; the one nearest the cell height keeps the size that text
@@ -85,37 +88,55 @@ std::string glyph_procedure(const Glyph& glyph, int advance) {
 
 }  // namespace
 
-int PdfFonts::new_font(const SoftFont& font, int advance) {
-  Font pdf;
-  pdf.object = document_.reserve();
-  pdf.size = size_for(font);
-  pdf.advance = advance;
-  fonts_.push_back(pdf);
-  int index = static_cast<int>(fonts_.size() - 1);
-  current_[{font.serial, advance}] = index;
-  return index;
+int PdfFonts::open_font(const SoftFont& font, int advance) {
+  int slot = -1;
+  for (std::size_t i = 0; i < open_.size() && slot < 0; ++i)
+    if (open_[i].index < 0) slot = static_cast<int>(i);
+  if (slot < 0 && open_.size() < kOpenFonts) {
+    open_.emplace_back();
+    slot = static_cast<int>(open_.size() - 1);
+  }
+  if (slot < 0) {
+    auto oldest = std::min_element(open_.begin(), open_.end(), [](const OpenFont& a, const OpenFont& b) {
+      return a.last_used < b.last_used;
+    });
+    close(*oldest);
+    slot = static_cast<int>(oldest - open_.begin());
+  }
+  OpenFont& open = open_[static_cast<std::size_t>(slot)];
+  open.index = static_cast<int>(fonts_.size());
+  open.soft_font = font.serial;
+  open.glyphs.fill(0);
+  fonts_.push_back(Font{document_.reserve(), size_for(font), advance});
+  slot_of_[font.serial] = slot;
+  return slot;
 }
 
 int PdfFonts::find_font(const SoftFont& font, const Glyph& glyph, int advance) {
-  const Key key{font.serial, advance};
-  int index = last_index_;
-  if (key != last_key_) {
-    auto found = current_.find(key);
-    index = found == current_.end() ? new_font(font, advance) : found->second;
+  auto found = slot_of_.find(font.serial);
+  int slot = found == slot_of_.end() ? open_font(font, advance) : found->second;
+  OpenFont* open = &open_[static_cast<std::size_t>(slot)];
+  const std::uint64_t drawn = open->glyphs[static_cast<std::size_t>(glyph.code)];
+  if (drawn != glyph.serial) {
+    if (drawn != 0) {
+      close(*open);
+      slot = open_font(font, advance);
+      open = &open_[static_cast<std::size_t>(slot)];
+    }
+    add_glyph(*open, glyph);
   }
-  const Entry& entry = fonts_[static_cast<std::size_t>(index)].entries[static_cast<std::size_t>(glyph.code)];
-  if (entry.glyph_serial != glyph.serial) {
-    if (entry.glyph_serial != 0) index = new_font(font, advance);
-    add_glyph(fonts_[static_cast<std::size_t>(index)], glyph);
-  }
-  last_key_ = key;
-  last_index_ = index;
-  return index;
+  open->last_used = ++clock_;
+  last_soft_font_ = font.serial;
+  last_slot_ = slot;
+  last_index_ = open->index;
+  return open->index;
 }
 
-void PdfFonts::add_glyph(Font& font, const Glyph& glyph) {
-  Entry& entry = font.entries[static_cast<std::size_t>(glyph.code)];
-  entry.glyph_serial = glyph.serial;
+void PdfFonts::add_glyph(OpenFont& open, const Glyph& glyph) {
+  const auto code = static_cast<std::size_t>(glyph.code);
+  open.glyphs[code] = glyph.serial;
+  Entry& entry = open.entries[code];
+  entry = Entry{};
   if (glyph.has_ink) {
     entry.left = glyph.left * kUnitsPerDot;
     entry.right = (glyph.left + glyph.width) * kUnitsPerDot;
@@ -123,21 +144,29 @@ void PdfFonts::add_glyph(Font& font, const Glyph& glyph) {
     entry.bottom = (glyph.top - glyph.height) * kUnitsPerDot;
   }
   entry.procedure = document_.reserve();
-  document_.stream(entry.procedure, "", glyph_procedure(glyph, font.advance), false);
+  document_.stream(entry.procedure, "",
+                   glyph_procedure(glyph, fonts_[static_cast<std::size_t>(open.index)].advance), false);
 }
 
 void PdfFonts::finish() {
-  for (const Font& font : fonts_) write_font(font);
+  std::vector<OpenFont*> still_open;
+  for (OpenFont& open : open_)
+    if (open.index >= 0) still_open.push_back(&open);
+  std::sort(still_open.begin(), still_open.end(),
+            [](const OpenFont* a, const OpenFont* b) { return a->index < b->index; });
+  for (OpenFont* open : still_open) close(*open);
 }
 
-void PdfFonts::write_font(const Font& font) {
+// Writes the font's dictionary and frees its slot.
+void PdfFonts::close(OpenFont& open) {
+  const Font& font = fonts_[static_cast<std::size_t>(open.index)];
   std::array<bool, 256> used{};
   int first = 256, last = -1;
   int left = 0, bottom = 0, right = 0, top = 0;
   std::string procedures, differences, widths;
   for (int code = 0; code < 256; ++code) {
-    const Entry& entry = font.entries[static_cast<std::size_t>(code)];
-    if (entry.glyph_serial == 0) continue;
+    if (open.glyphs[static_cast<std::size_t>(code)] == 0) continue;
+    const Entry& entry = open.entries[static_cast<std::size_t>(code)];
     used[static_cast<std::size_t>(code)] = true;
     first = std::min(first, code);
     last = code;
@@ -150,7 +179,7 @@ void PdfFonts::write_font(const Font& font) {
   }
   if (last < 0) first = last = 0;
   for (int code = first; code <= last; ++code) {
-    append_integer(widths, font.entries[static_cast<std::size_t>(code)].glyph_serial ? font.advance : 0);
+    append_integer(widths, used[static_cast<std::size_t>(code)] ? font.advance : 0);
     widths += ' ';
   }
   int to_unicode = document_.reserve();
@@ -167,6 +196,10 @@ void PdfFonts::write_font(const Font& font) {
           std::to_string(last) + " /Widths [" + widths + "]\n/Resources << >> /ToUnicode " +
           std::to_string(to_unicode) + " 0 R >>";
   document_.object(font.object, body);
+
+  slot_of_.erase(open.soft_font);
+  if (last_index_ == open.index) last_index_ = -1;
+  open.index = -1;
 }
 
 }  // namespace tessel::render

@@ -8,9 +8,10 @@ namespace {
 
 // Builds the text object of a page. User space is in the printer's units
 // (1/7200 inch), so every position is a whole number. Runs of glyphs on one
-// baseline go into one TJ; a glyph's width is the HMI it was printed with,
-// so a row of text needs no positioning numbers. Blanks are drawn like any
-// character, and text extraction finds the spaces where they are.
+// baseline go into one TJ; a glyph is as wide as its font's first HMI, so a
+// row of text printed with that HMI needs no positioning numbers. Blanks
+// are drawn like any character, and text extraction finds the spaces where
+// they are.
 class TextBuilder {
  public:
   TextBuilder(std::string& out, PdfFonts& fonts) : out_(out), fonts_(fonts) {}
@@ -22,7 +23,7 @@ class TextBuilder {
       append_number(out_, static_cast<double>(pen_ - mark.x) * 1000 / size_);
     }
     put(mark.glyph->code);
-    pen_ = mark.x + mark.advance;
+    pen_ = mark.x + fonts_.advance(font);
   }
 
   void end_run() {

@@ -17,6 +17,11 @@ constexpr std::int64_t kTabColumns = 8;
 constexpr int kLargestArgument = 32767;
 // A printer's font memory is finite; so is ours.
 constexpr std::size_t kFontMemoryLimit = 64u << 20;
+// Characters printed over one another pile up without end on one page; a
+// page as dense as any real one holds a small part of this.
+constexpr std::size_t kMarksPerPage = 1000000;
+// Every page costs memory until the end of the file, however empty it is.
+constexpr int kMaxPages = 100000;
 
 enum : int { kNul = 0, kBel = 7, kBs = 8, kHt = 9, kLf = 10, kVt = 11, kFf = 12,
              kCr = 13, kSo = 14, kSi = 15 };
@@ -94,7 +99,9 @@ void Printer::set_x(std::int64_t x, bool use_margins) {
   x_ = std::clamp<std::int64_t>(x, 0, page_width_);
 }
 
-void Printer::end_page() {
+void Printer::end_page(std::uint64_t offset) {
+  if (page_.number > kMaxPages)
+    throw stream_error("more than " + std::to_string(kMaxPages) + " pages", offset);
   sink_.page(page_);
   page_.marks.clear();
   ++page_.number;
@@ -104,14 +111,14 @@ void Printer::end_page() {
   retired_fonts_.clear();
 }
 
-void Printer::finish() {
-  if (marked_) end_page();
+void Printer::finish(std::uint64_t end_offset) {
+  if (marked_) end_page(end_offset);
   sink_.finish();
 }
 
 // With perforation skip off a line feed past the bottom of the page starts
 // the next page at its first line; with it on, past the text length.
-void Printer::line_feed() {
+void Printer::line_feed(std::uint64_t offset) {
   cursor_moved_ = true;
   std::int64_t y = y_ + vmi_;
   std::int64_t bottom = perforation_skip_ ? top_margin_ + text_length_ : page_height_;
@@ -119,7 +126,7 @@ void Printer::line_feed() {
     y_ = y;
     return;
   }
-  end_page();
+  end_page(offset);
   y_ = perforation_skip_ ? first_baseline() : 3 * vmi_ / 4;
 }
 
@@ -132,10 +139,10 @@ void Printer::text(std::string_view text, std::uint64_t offset) {
         cursor_moved_ = true;
         break;
       case kLf:
-        line_feed();
+        line_feed(offset + i);
         break;
       case kFf:
-        end_page();
+        end_page(offset + i);
         home_y();
         cursor_moved_ = true;
         break;
@@ -175,6 +182,9 @@ void Printer::print_character(int code, std::uint64_t offset) {
   const Glyph* glyph = font.glyphs[static_cast<std::size_t>(code)].get();
   const std::int64_t advance = hmi();
   if (glyph && !secondary_) {
+    if (page_.marks.size() == kMarksPerPage)
+      throw stream_error("a page of more than " + std::to_string(kMarksPerPage) + " characters",
+                         offset);
     page_.marks.push_back(Mark{static_cast<int>(paper_.logical_left * kUnitsPerDot + x_),
                                static_cast<int>(y_), static_cast<int>(advance), glyph, &font});
   }
@@ -188,7 +198,7 @@ void Printer::command(const Command& c) {
   switch (c.parameterized) {
     case 0:
       if (c.final == 'E') {
-        if (marked_) end_page();
+        if (marked_) end_page(c.offset);
         reset();
       } else if (c.final == '9') {
         left_margin_ = 0;

@@ -26,16 +26,17 @@ class Printer {
   void command(const Command& command);
   // Text bytes; offset is the stream offset of text[0].
   void text(std::string_view text, std::uint64_t offset);
-  // The end of the stream: a page with marks on it is printed.
-  void finish();
+  // The end of the stream, at end_offset: a page with marks on it is
+  // printed.
+  void finish(std::uint64_t end_offset);
 
   int pages_printed() const { return page_.number - 1; }
 
  private:
   void reset();
-  void end_page();
+  void end_page(std::uint64_t offset);
   void print_character(int code, std::uint64_t offset);
-  void line_feed();
+  void line_feed(std::uint64_t offset);
   void set_x(std::int64_t x, bool use_margins);
   void home_y();
   std::int64_t hmi() const;

@@ -35,7 +35,7 @@ void render(ByteReader& in, const Paper& paper, PageSink& sink) {
         printer.command(reader.command());
         break;
       case CommandReader::Kind::kEnd:
-        printer.finish();
+        printer.finish(in.offset());
         return;
     }
   }

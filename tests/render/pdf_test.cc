@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <sstream>
 #include <string>
 
 #include "pcl_builder.h"
@@ -79,13 +80,24 @@ TEST(PdfTest, OneType3FontWithAGlyphProcedurePerCharacterUsed) {
   EXPECT_NE(pdf.find("<41> <0041>"), std::string::npos);
 }
 
-TEST(PdfTest, TextIsPlacedInPrinterUnits) {
-  std::string pdf = pdf_of(kJob);
+std::size_t count(const std::string& text, const std::string& what) {
+  std::size_t n = 0;
+  for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+  return n;
+}
+
+// The first page's content stream.
+std::string first_content(const std::string& pdf) {
   std::size_t stream = pdf.find("/FlateDecode /Length ");
-  ASSERT_NE(stream, std::string::npos);
+  if (stream == std::string::npos) return "";
   std::size_t length = std::stoul(pdf.substr(stream + 21));
   std::size_t data = pdf.find("stream\n", stream) + 7;
-  std::string content = inflate(pdf.substr(data, length));
+  return inflate(pdf.substr(data, length));
+}
+
+TEST(PdfTest, TextIsPlacedInPrinterUnits) {
+  std::string pdf = pdf_of(kJob);
+  std::string content = first_content(pdf);
   // Margin 9 x 339 + 1800 units, page height 79200 - 568; the font size
   // nearest the 12-dot cell, 250 units. Each glyph is as wide as the HMI, so
   // a row needs no numbers. The string escapes the parentheses and the
@@ -95,6 +107,42 @@ TEST(PdfTest, TextIsPlacedInPrinterUnits) {
                          "0 -758 Td[(A)]TJ\n"),
             std::string::npos)
       << content;
+}
+
+// A soft font printed with many HMIs is still one PDF font: its glyphs are
+// as wide as the first HMI, and text printed with another is placed by
+// numbers (here 339 units wide glyphs 600 units apart: -1044 thousandths of
+// the size 250).
+TEST(PdfTest, OneFontForEveryHmi) {
+  std::string job = testing::job_setup(testing::alphabet_font(), "5.050", "5.6471", 9) + "AB\r\n";
+  for (int hmi = 10; hmi < 100; ++hmi) job += "\x1b&k" + std::to_string(hmi) + "HAB\r\n";
+  std::string pdf = pdf_of(job + "\f");
+  EXPECT_EQ(count(pdf, "/Subtype /Type3"), 1u);
+  EXPECT_EQ(count(pdf, " d1\n"), 2u);  // one procedure for A, one for B
+  std::string content = first_content(pdf);
+  EXPECT_NE(content.find("[(AB)]TJ\n0 -758 Td[(A)-1044(B)]TJ\n"), std::string::npos) << content;
+}
+
+// More fonts in turn than stay open: a font written out early is started
+// again when it comes back, and every font a page names is in the file.
+TEST(PdfTest, FontsInTurnBeyondThoseKeptOpen) {
+  std::string job = testing::job_setup(testing::alphabet_font(), "5.050", "5.6471", 9);
+  for (int id = 2; id <= 40; ++id)
+    job += "\x1b*c" + std::to_string(id) + "D" + testing::alphabet_font();
+  for (int round = 0; round < 2; ++round)
+    for (int id = 1; id <= 40; ++id) job += "\x1b(" + std::to_string(id) + "XAB";
+  std::string pdf = pdf_of(job + "\f");
+  std::size_t fonts = count(pdf, "/Subtype /Type3");
+  EXPECT_GT(fonts, 40u);
+  std::size_t at = pdf.find("/Font << ", pdf.find("/Type /Page "));
+  ASSERT_NE(at, std::string::npos);
+  std::istringstream names(pdf.substr(at + 9, pdf.find(">>", at + 9) - at - 9));
+  std::size_t named = 0;
+  for (std::string name, object, generation, r; names >> name >> object >> generation >> r;) {
+    ++named;
+    EXPECT_NE(pdf.find(object + " 0 obj\n<< /Type /Font"), std::string::npos) << name;
+  }
+  EXPECT_EQ(named, fonts);
 }
 
 // Pages go to the file on a thread of their own; a stream refused after

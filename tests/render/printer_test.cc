@@ -181,6 +181,26 @@ TEST(PrinterTest, StreamsItCannotDrawAreRefusedWithCommandAndOffset) {
   for (const Case& c : cases) EXPECT_EQ(render_error(c.stream), c.message);
 }
 
+// What a stream can make the renderer hold is limited, like the printer's
+// font memory: characters printed over one another on one page, and pages.
+TEST(PrinterTest, LimitsOnWhatAStreamPilesUp) {
+  auto at = [](std::size_t offset) { return " at byte " + std::to_string(kDefaults.size() + offset); };
+  std::string overprinted;
+  for (int i = 0; i < 1000001; ++i) overprinted += "A\b";
+  const std::string form_feeds(100000, '\f');
+  struct Case {
+    std::string stream;
+    std::string message;
+  } cases[] = {
+      {kDefaults + overprinted, "a page of more than 1000000 characters" + at(2000000)},
+      {kDefaults + form_feeds + "\f", "more than 100000 pages" + at(100000)},
+      {kDefaults + form_feeds + "A", "more than 100000 pages" + at(100001)},
+      {kDefaults + form_feeds + "A\x1b" "E", "more than 100000 pages" + at(100001)},
+  };
+  for (const Case& c : cases) EXPECT_EQ(render_error(c.stream), c.message);
+  EXPECT_EQ(draw(kDefaults + form_feeds).pages.size(), 100000u);
+}
+
 TEST(PrinterTest, AbsurdValuesDoNotBreakPlacement) {
   // Huge motion indexes, margins and offsets clamp or are ignored; what is
   // drawn stays on the page.
