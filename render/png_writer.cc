@@ -13,6 +13,8 @@ namespace tessel::render {
 namespace {
 
 constexpr int kDeviceDpi = 300;
+// The widest and tallest picture cairo draws.
+constexpr int kMaxSurfaceSide = 32767;
 
 struct SurfaceDeleter {
   void operator()(cairo_surface_t* surface) const { cairo_surface_destroy(surface); }
@@ -44,7 +46,16 @@ std::string PngWriter::file_name(int page_number) const {
 cairo_surface_t* PngWriter::glyph_surface(const Glyph& glyph) {
   auto found = glyphs_.find(glyph.serial);
   if (found != glyphs_.end()) return found->second;
+  if (glyph.width > kMaxSurfaceSide || glyph.height > kMaxSurfaceSide)
+    throw stream_error("a character of " + std::to_string(glyph.width) + " x " +
+                           std::to_string(glyph.height) + " dots, too large for a picture,",
+                       glyph.offset);
   cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_A8, glyph.width, glyph.height);
+  if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
+    cairo_status_t status = cairo_surface_status(surface);
+    cairo_surface_destroy(surface);
+    throw RenderError(std::string("cairo: ") + cairo_status_to_string(status));
+  }
   cairo_surface_flush(surface);
   unsigned char* data = cairo_image_surface_get_data(surface);
   int stride = cairo_image_surface_get_stride(surface);

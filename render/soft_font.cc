@@ -77,6 +77,7 @@ std::shared_ptr<const Glyph> parse_character(std::span<const std::uint8_t> data,
 
   auto glyph = std::make_shared<Glyph>();
   glyph->serial = next_serial();
+  glyph->offset = command.offset;
   glyph->code = code;
   glyph->left = signed16(data, pcl::kLeftOffset);
   glyph->top = signed16(data, pcl::kTopOffset);

@@ -15,6 +15,7 @@ struct Command;
 // baseline: its top-left dot is left dots right of it and top dots above it.
 struct Glyph {
   std::uint64_t serial = 0;  // unique for the run; a new download gets a new one
+  std::uint64_t offset = 0;  // where the stream downloads it
   int code = 0;
   int left = 0;
   int top = 0;

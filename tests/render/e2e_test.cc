@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "fontcheck/pcl_reader.h"
+#include "pcl_builder.h"
 
 namespace {
 
@@ -280,9 +281,13 @@ TEST_F(RenderE2eTest, RefusedStreamsLeaveNoOutput) {
   write_file(path("job.txt"), "text\n");
   const std::string pcl = read_file(tessel("", "job.txt"));
   const std::size_t text_at = pcl.find("text");
+  // A character wider than a picture can be, on the first page or the second.
+  const std::string too_wide = tessel::render::testing::character({'A', 0, 0, 40000, 1});
+  const std::string too_wide_at = std::to_string(text_at + 6);
   struct Case {
     std::string stream;
     std::string message;
+    bool png_only = false;
   } cases[] = {
       {pcl.substr(0, 100), "the stream ends inside the data of ESC)s"},
       {"some text\f", "text with no downloaded font selected at byte 0"},
@@ -290,10 +295,15 @@ TEST_F(RenderE2eTest, RefusedStreamsLeaveNoOutput) {
        "unsupported command ESC*p100X at byte " + std::to_string(text_at)},
       {pcl.substr(0, text_at) + "\x1b(s9000000000W", "data length 9000000000 of ESC(s9000000000W exceeds 32767"},
       {"\x1b" "E", "the stream prints no page"},
+      {pcl.substr(0, text_at) + too_wide + "A\f",
+       "a character of 40000 x 1 dots, too large for a picture, at byte " + too_wide_at, true},
+      {pcl.substr(0, text_at) + too_wide + "B\fA\f",
+       "a character of 40000 x 1 dots, too large for a picture, at byte " + too_wide_at, true},
   };
   for (const Case& c : cases) {
     write_file(path("bad.pcl"), c.stream);
     for (const std::string output : {"out.pdf", "out-%d.png"}) {
+      if (c.png_only && output == "out.pdf") continue;
       Result run = shell(kRender + " -o " + path(output) + " " + path("bad.pcl"));
       EXPECT_EQ(run.status, 1) << output;
       EXPECT_EQ(run.out.rfind("tessel-render: " + c.message, 0), 0u) << run.out;
