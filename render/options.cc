@@ -35,7 +35,9 @@ void parse_pages(const std::string& text, Options& options) {
   std::string last = dash == std::string::npos ? first : text.substr(dash + 1);
   auto a = first.empty() ? std::optional<int>(1) : whole_number(first);
   auto b = last.empty() ? std::optional<int>(0) : whole_number(last);
-  if (!a || !b || (first.empty() && last.empty()) || *a < 1 || (*b != 0 && *b < *a)) throw bad();
+  if (!a || !b || (first.empty() && last.empty()) || *a < 1) throw bad();
+  // An empty or reversed range is a mistake, never "to the end".
+  if (!last.empty() && *b < *a) throw RenderError("--pages " + text + ": no page is in that range");
   options.first_page = *a;
   options.last_page = *b;
 }
@@ -102,6 +104,7 @@ Options parse_options(const std::vector<std::string>& args) {
       have_input = true;
     }
   }
+  if (options.output == "-") options.output.clear();
   check_output(options);
   return options;
 }

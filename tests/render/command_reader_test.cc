@@ -81,6 +81,9 @@ TEST(OptionsTest, ReadsTheCommandLine) {
   EXPECT_EQ(parse_options({"--pages", "3"}).last_page, 3);
   EXPECT_EQ(parse_options({"--pages", "3-"}).last_page, 0);
   EXPECT_EQ(parse_options({"--pages", "-4"}).first_page, 1);
+  // "-" is standard output, as it is standard input.
+  EXPECT_TRUE(parse_options({"-o", "-"}).output.empty());
+  EXPECT_TRUE(parse_options({"-o-"}).output.empty());
 }
 
 TEST(OptionsTest, RefusesWhatItCannotDo) {
@@ -89,6 +92,7 @@ TEST(OptionsTest, RefusesWhatItCannotDo) {
       {"--paper", "legal"},        {"--dpi", "0"},           {"--dpi", "5000"},
       {"--dpi", "x"},              {"--pages", "5-2"},       {"--pages", "0"},
       {"--pages", "-"},            {"--pages", "a-b"},       {"-o"},
+      {"--pages", "1-0"},          {"--pages", "-0"},        {"--pages", "3-0"},
       {"--frobnicate"},            {"a.pcl", "b.pcl"},
   };
   for (const auto& args : cases) {
