@@ -10,6 +10,7 @@
 #include "platform/output_device.h"
 #include "platform/rewritable_file.h"
 #include "platform/self_path.h"
+#include "platform/system_paper.h"
 #include "printer/font.h"
 #include "printer/printer.h"
 #include "store/defaults.h"
@@ -88,10 +89,21 @@ void print_page(Job& job) {
   check_output(job);
 }
 
+// The pages are made for the paper the system is set up with; a size
+// they cannot be made for is refused before anything is sent.
+void choose_paper(Job& job, const std::string& name) {
+  std::optional<Paper> paper = paper_named(name);
+  if (!paper)
+    fail(job, format("cannot print on %s paper: the pages are made for letter or a4\n",
+                     name.c_str()).c_str());
+  job.printer.paper = *paper;
+}
+
 // Opens the output and learns which file it is, so that the file is never
 // read as input. The check comes once the output exists (this run may
 // create it) and before anything is written to it.
 void open_output(Job& job) {
+  choose_paper(job, system_paper_name());
   job.printer.output_stream = open_printer(job.settings.output_name);
   if (!job.printer.output_stream) fail(job, "cannot open printer\n");
   job.input.output_identity = job.printer.output_stream->identity();

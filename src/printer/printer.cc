@@ -27,8 +27,8 @@ std::string format_vmi_command(const Settings& settings) {
   return "\x1b&l" + format_half_up(quotient, 3) + "C";
 }
 
-std::string horizontal_setup_command(const Layout& layout) {
-  double quotient = divide_toward_zero(PAGE_WIDTH_120THS, column_total(layout));
+std::string horizontal_setup_command(const Layout& layout, Paper paper) {
+  double quotient = divide_toward_zero(page_width_120ths(paper), column_total(layout));
   return "\x1b&k" + format_half_up(quotient, 4) + "H\x1b&a" +
          std::to_string(layout.left_margin) + "L";
 }
@@ -41,7 +41,9 @@ std::unique_ptr<OutputStream> open_printer(const std::string& output_name) {
 
 void send_printer_setup(PrinterState& printer) {
   OutputStream& out = *printer.output_stream;
-  out.write_raw("\x1b" "E" "\x1b*c1D");
+  out.write_raw("\x1b" "E");
+  out.write_raw(page_size_command(printer.paper));
+  out.write_raw("\x1b*c1D");
   download_font(out, printer.font);
   out.write_raw("\x1b(1X");
   out.write_raw(printer.vmi_command);
@@ -50,7 +52,7 @@ void send_printer_setup(PrinterState& printer) {
 
 HorizontalSetup send_horizontal_setup(PrinterState& printer, const Layout& layout) {
   if (column_total(layout) <= 0) return HorizontalSetup::out_of_range;
-  printer.output_stream->write_raw(horizontal_setup_command(layout));
+  printer.output_stream->write_raw(horizontal_setup_command(layout, printer.paper));
   printer.last_horizontal_setup = layout;
   return HorizontalSetup::sent;
 }

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "printer/paper.h"
 #include "printer/printer_state.h"
 #include "settings/settings.h"
 
@@ -19,14 +20,16 @@ bool page_geometry_valid(const Settings& settings);
 // The vertical motion index command for L + F + D lines; the line total
 // must be positive.
 std::string format_vmi_command(const Settings& settings);
-// The horizontal motion index and left margin command for a layout.
-std::string horizontal_setup_command(const Layout& layout);
+// The horizontal motion index and left margin command for a layout on
+// that paper.
+std::string horizontal_setup_command(const Layout& layout, Paper paper = Paper::letter);
 
 // The PCL stream to the named output; nullptr when it cannot be opened.
 std::unique_ptr<OutputStream> open_printer(const std::string& output_name);
 
-// The once-per-run set-up: reset, the loaded font's download, its
-// selection, the vertical motion and the margins.
+// The once-per-run set-up: reset, the paper size when it is not letter,
+// the loaded font's download, its selection, the vertical motion and the
+// margins.
 void send_printer_setup(PrinterState& printer);
 
 enum class HorizontalSetup { sent, out_of_range };

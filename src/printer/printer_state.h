@@ -7,6 +7,7 @@
 
 #include "printer/font.h"
 #include "printer/output_stream.h"
+#include "printer/paper.h"
 #include "settings/settings.h"
 
 namespace tessel {
@@ -18,6 +19,8 @@ struct PrinterState {
   // The width and margins of the last horizontal set-up sent.
   std::optional<Layout> last_horizontal_setup;
   FontFile font;
+  // The paper the pages are made for.
+  Paper paper = Paper::letter;
 };
 
 }  // namespace tessel

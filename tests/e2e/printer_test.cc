@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <map>
 #include <sys/stat.h>
 
 #include "e2e/expect.h"
@@ -22,6 +23,35 @@ TEST(Printer, DefaultRunSendsSetupPageAndReset) {
   EXPECT_EQ(box.read("out.pcl"),
             "\x1b" "E\x1b*c1D" + font + "\x1b(1X\x1b&l5.050C\x1b" "9\x1b&l0ll0E"
             "\x1b&k5.6471H\x1b&a9L" + page_bytes(rows_from({"A"})) + kReset);
+}
+
+// The system's paper (libpaper) decides the page: A4 says so to the
+// printer and narrows the columns to its page; letter keeps every byte.
+TEST(Printer, PaperFromTheSystem) {
+  Sandbox box;
+  box.write("a.txt", "A\n");
+  const std::string page = page_bytes(rows_from({"A"})) + kReset;
+  std::string a4_setup = default_setup();
+  a4_setup.replace(a4_setup.find("\x1b*c1D"), 0, "\x1b&l26A");
+  a4_setup.replace(a4_setup.find("5.6471H"), 7, "5.5000H");
+  struct Case { std::map<std::string, std::string> env; std::string setup; };
+  const Case cases[] = {
+      {{{"PAPERSIZE", "a4"}}, a4_setup},
+      {{{"PAPERSIZE", "A4"}}, a4_setup},
+      {{{"PAPERSIZE", "letter"}}, default_setup()},
+      {{{"PAPERSIZE", ""}}, default_setup()},  // not known
+      {{{"PAPERSIZE", "legal"}}, default_setup()},
+  };
+  for (const Case& c : cases) {
+    RunResult r = box.launch({.args = {"-Z-", "a.txt"}, .env = c.env});
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_EQ(r.out, c.setup + page) << c.env.begin()->second;
+  }
+  RunResult r = box.launch({.args = {"-Zout.pcl", "a.txt"}, .env = {{"PAPERSIZE", "a5"}}});
+  EXPECT_EQ(r.exit_code, 1);
+  EXPECT_EQ(r.out, "using font: " + box.path("7font.2cl") +
+                       "\ncannot print on a5 paper: the pages are made for letter or a4\n" + kPrompt);
+  EXPECT_FALSE(box.exists("out.pcl"));
 }
 
 TEST(Printer, GeometryFollowsSettings) {

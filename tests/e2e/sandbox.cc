@@ -101,6 +101,11 @@ class StartLimit {
   bool set_ = false;
 };
 
+// Every run of the program in these tests, the ones started with exec
+// included, prints on letter paper unless it says otherwise, whatever
+// paper the machine is set up with.
+[[maybe_unused]] const bool kLetterPaper = setenv("PAPERSIZE", "letter", 1) == 0;
+
 // Our environment with the run's changes: the C locale unless the run
 // names one, and the fault shim when asked for.
 std::vector<std::string> environment(const Launch& how) {

@@ -64,8 +64,9 @@ struct Launch {
 
 // A temporary directory holding a copy of the built program and sixteen
 // small font files of known bytes, where the program is run as a user would:
-// from that directory, with LC_ALL=C unless a run says otherwise, SIGPIPE at
-// its default action, without a terminal, and a time limit.
+// from that directory, with LC_ALL=C and PAPERSIZE=letter unless a run says
+// otherwise, SIGPIPE at its default action, without a terminal, and a time
+// limit.
 class Sandbox {
  public:
   Sandbox();
