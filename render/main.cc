@@ -31,10 +31,17 @@ int open_input(const std::string& name) {
   return fd;
 }
 
+// --paper first, then the paper the stream names, then the system's.
+Paper choose_paper(const Options& options, ByteReader& in) {
+  if (!options.paper.empty()) return *paper_named(options.paper);
+  if (auto named = paper_of_stream(in.available())) return *named;
+  return system_paper();
+}
+
 void run(const Options& options) {
-  Paper paper = options.paper.empty() ? system_paper() : *paper_named(options.paper);
   int fd = open_input(options.input);
   ByteReader in(fd);
+  Paper paper = choose_paper(options, in);
   OutputFiles files;
   std::unique_ptr<PageSink> writer;
   if (options.png()) {

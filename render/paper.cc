@@ -15,4 +15,12 @@ std::optional<Paper> paper_named(const std::string& name) {
   return std::nullopt;
 }
 
+std::optional<Paper> paper_of_stream(std::string_view head) {
+  if (!head.starts_with("\x1b" "E")) return std::nullopt;
+  head.remove_prefix(2);
+  if (head.starts_with("\x1b&l26A")) return paper_named("a4");
+  if (head.starts_with("\x1b&l2A")) return paper_named("letter");
+  return std::nullopt;
+}
+
 }  // namespace tessel::render

@@ -3,6 +3,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace tessel::render {
 
@@ -17,6 +18,11 @@ struct Paper {
 
 // "letter" or "a4" (either case); nothing for any other name.
 std::optional<Paper> paper_named(const std::string& name);
+
+// The paper a job names with the page size command that TESSEL sends right
+// after its first reset (ESC&l26A for A4, ESC&l2A for letter); nothing
+// when the stream does not begin so.
+std::optional<Paper> paper_of_stream(std::string_view head);
 
 // The system's paper size as Debian's tools read it (libpaper: the PAPERSIZE
 // variable, the file PAPERCONF names, /etc/papersize). Throws RenderError

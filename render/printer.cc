@@ -230,6 +230,8 @@ void Printer::command(const Command& c) {
         set_vmi(c);
       } else if (c.group == 'l' && c.final == 'E') {
         set_top_margin(c);
+      } else if (c.group == 'l' && c.final == 'A') {
+        // The page size: the paper was chosen before drawing began.
       } else if (c.group == 'l' && c.final == 'L') {
         if (c.whole <= 1) perforation_skip_ = c.whole == 1;
       } else if (c.group == 'k' && c.final == 'H') {

@@ -68,8 +68,9 @@ class RenderE2eTest : public ::testing::Test {
 
   // The job's PCL, as `tessel -Z-` writes it; the text's bytes are code
   // page 437, taken as they are.
-  std::string tessel(const std::string& options, const std::string& input_name) {
-    Result run = shell("cd " + dir_ + " && LC_ALL=C " + kTessel + " -Z- " + options + " " + input_name +
+  std::string tessel(const std::string& options, const std::string& input_name,
+                     const std::string& paper = "letter") {
+    Result run = shell("cd " + dir_ + " && LC_ALL=C PAPERSIZE=" + paper + " " + kTessel + " -Z- " + options + " " + input_name +
                     " </dev/null 2>/dev/null >job.pcl");
     EXPECT_EQ(run.status, 0) << run.out;
     return path("job.pcl");
@@ -273,6 +274,34 @@ TEST_F(RenderE2eTest, PagesPaperAndResolution) {
   EXPECT_EQ(cairo_image_surface_get_height(surface), 1650);
   cairo_surface_destroy(surface);
   EXPECT_FALSE(fs::exists(path("p-2.png")));
+}
+
+// A job made for A4 names its paper, which the renderer takes over the
+// system's; --paper still wins. Every character of the widest rows is on
+// the A4 page, where the columns of a letter job run off its right edge.
+TEST_F(RenderE2eTest, A4JobsNameTheirPaperAndFitIt) {
+  std::string row(90, 'x');
+  row.back() = 'Z';
+  std::string text;
+  for (int i = 0; i < 192; ++i) text += row + "\n";
+  write_file(path("job.txt"), text);
+  const std::string a4 = tessel("-W90", "job.txt", "a4");
+  const std::string system = "PAPERSIZE=letter " + kRender;
+  Result info = shell(system + " -o " + path("a4.pdf") + " " + a4 + " && pdfinfo " + path("a4.pdf"));
+  EXPECT_NE(info.out.find("(A4)"), std::string::npos) << info.out;
+  Result forced = shell(system + " --paper letter " + a4 + " | pdfinfo -");
+  EXPECT_NE(forced.out.find("(letter)"), std::string::npos) << forced.out;
+  auto right_rows_ending = [&](const std::string& pdf) {
+    std::istringstream lines(shell("pdftotext -layout " + pdf + " -").out);
+    int count = 0;
+    for (std::string line; std::getline(lines, line);)
+      if (line.size() > 90 && line.substr(line.size() - 2) == "xZ") ++count;
+    return count;
+  };
+  EXPECT_EQ(right_rows_ending(path("a4.pdf")), 96);
+  const std::string letter = tessel("-W90", "job.txt", "letter");
+  ASSERT_EQ(shell(kRender + " --paper a4 -o " + path("letter.pdf") + " " + letter).status, 0);
+  EXPECT_EQ(right_rows_ending(path("letter.pdf")), 0);
 }
 
 // A stream it cannot draw: a message naming the command and its offset,

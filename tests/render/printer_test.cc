@@ -226,3 +226,24 @@ TEST(PrinterTest, AbsurdValuesDoNotBreakPlacement) {
 
 }  // namespace
 }  // namespace tessel::render
+
+namespace tessel::render {
+namespace {
+
+// Only the page size command right after the job's first reset names the
+// paper; a letter job carries none.
+TEST(PaperTest, TheStreamNamesItsPaperAfterTheFirstReset) {
+  struct Case { std::string head; std::optional<std::string> paper; };
+  const Case cases[] = {
+      {"\x1b" "E\x1b&l26A\x1b*c1D", "a4"}, {"\x1b" "E\x1b&l2A", "letter"},
+      {"\x1b" "E\x1b*c1D", std::nullopt},  {"\x1b&l26A", std::nullopt},
+      {"\x1b" "E\x1b&l26", std::nullopt},   {"", std::nullopt},
+  };
+  for (const Case& c : cases) {
+    std::optional<Paper> paper = paper_of_stream(c.head);
+    EXPECT_EQ(paper ? std::optional(paper->name) : std::nullopt, c.paper) << c.head.substr(1);
+  }
+}
+
+}  // namespace
+}  // namespace tessel::render
