@@ -8,6 +8,8 @@ set -u
 cmake=$1
 build=$2
 prefix=/usr/local
+# The bytes checked below are those of a letter job.
+export PAPERSIZE=letter
 
 scratch=$(mktemp -d)
 trap 'chmod -R u+w "$scratch"; rm -rf "$scratch"' EXIT
