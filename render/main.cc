@@ -19,6 +19,7 @@
 #include "render/png_writer.h"
 #include "render/render.h"
 #include "render/render_error.h"
+#include "render/signal_cleanup.h"
 
 namespace {
 
@@ -42,7 +43,7 @@ void run(const Options& options) {
   int fd = open_input(options.input);
   ByteReader in(fd);
   Paper paper = choose_paper(options, in);
-  OutputFiles files;
+  OutputFiles files(fd);
   std::unique_ptr<PageSink> writer;
   if (options.png()) {
     writer = std::make_unique<PngWriter>(files, options.output, paper, options.dpi);
@@ -66,6 +67,7 @@ int main(int argc, char** argv) {
       std::fputs(kUsage, stdout);
       return 0;
     }
+    install_signal_cleanup();
     run(options);
   } catch (const RenderError& error) {
     std::fprintf(stderr, "tessel-render: %s\n", error.what());

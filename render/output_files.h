@@ -29,10 +29,14 @@ class ByteWriter {
 
 // Output files that appear only when the whole render succeeded: each is
 // written under a temporary name beside its final one and renamed by
-// commit(); whatever was not committed is removed.
+// commit(); whatever was not committed is removed, also when a signal ends
+// the run. A file replaced keeps its mode (and its owner where we may set
+// it); a symbolic link is written through, a file with other hard links is
+// written into, and a device or FIFO is written to directly.
 class OutputFiles {
  public:
-  OutputFiles();
+  // input_fd is the input's, which no output may overwrite.
+  explicit OutputFiles(int input_fd);
   ~OutputFiles();
   OutputFiles(const OutputFiles&) = delete;
   OutputFiles& operator=(const OutputFiles&) = delete;
@@ -41,16 +45,23 @@ class OutputFiles {
   ByteWriter& open(const std::string& final_name);
   // Standard output, for a PDF without -o.
   ByteWriter& open_standard_output();
-  // Closes the open file and renames every file to its final name.
+  // Closes the open file and puts every file in its place.
   void commit();
 
  private:
-  void close_current();
-
   struct Pending {
     std::string temporary;
-    std::string final_name;
+    std::string path;    // the file the temporary becomes, links followed
+    std::string name;    // as given, for messages
+    bool write_into = false;  // it has other hard links
   };
+
+  void close_current();
+  void place(const Pending& file);
+
+  bool input_known_ = false;
+  std::uint64_t input_device_ = 0;
+  std::uint64_t input_inode_ = 0;
   std::vector<Pending> pending_;
   std::unique_ptr<FdWriter> current_;
 };

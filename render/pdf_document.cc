@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "render/render_error.h"
+#include "render/signal_cleanup.h"
 
 namespace tessel::render {
 namespace {
@@ -44,6 +45,7 @@ PdfDocument::PdfDocument(ByteWriter& out) : out_(out), offsets_(2, 0) {
   // Under a process or memory limit no thread may start; objects are then
   // compressed and written in turn, the same bytes.
   try {
+    BlockedSignals signals_stay_on_the_main_thread;
     worker_ = std::thread([this] { work(); });
   } catch (const std::system_error&) {
   }

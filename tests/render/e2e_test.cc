@@ -4,9 +4,11 @@
 // Type 3 font; a stream it cannot draw leaves no output file.
 #include <cairo.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -14,6 +16,7 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "fontcheck/pcl_reader.h"
@@ -342,6 +345,131 @@ TEST_F(RenderE2eTest, RefusedStreamsLeaveNoOutput) {
         if (name != "job.txt" && name != "job.pcl" && name != "bad.pcl") left.push_back(name);
       }
       EXPECT_TRUE(left.empty()) << left.front();
+    }
+  }
+}
+
+// The names in a directory that start with a dot: temporary files.
+std::vector<std::string> hidden_files(const std::string& dir) {
+  std::vector<std::string> hidden;
+  for (const auto& entry : fs::directory_iterator(dir))
+    if (entry.path().filename().string()[0] == '.') hidden.push_back(entry.path().filename());
+  return hidden;
+}
+
+// Runs a shell script in a fresh directory of its own, with $R the renderer
+// (letter paper) and $J a job.
+Result in_fresh_directory(const std::string& dir, const std::string& job, const std::string& script) {
+  fs::create_directory(dir);
+  return shell("cd " + dir + " && export R='" + kRender + " --paper letter' J=" + job + " && " +
+               script);
+}
+
+// Where -o leads: a device or a FIFO is written to, a symbolic link written
+// through, a file with another hard link written into; a file replaced keeps
+// its mode and owner; a name as long as the directory allows is written.
+TEST_F(RenderE2eTest, OutputGoesWhereTheNameLeads) {
+  write_file(path("job.txt"), "text\n");
+  const std::string job = tessel("", "job.txt");
+  const std::string longest = std::string(251, 'a') + ".pdf";
+  struct Case {
+    std::string what;
+    std::string script;
+    bool as_root = false;
+  } cases[] = {
+      {"a device", "mknod mynull c 1 3 && $R -o mynull $J && test -c mynull", true},
+      {"a FIFO",
+       "mkfifo fifo && { timeout 10 cat fifo > got & } && $R -o fifo $J && wait && test -p fifo && "
+       "grep -q '%%EOF' got"},
+      {"a link to a device", "ln -s /dev/null out.pdf && $R -o out.pdf $J && test -L out.pdf"},
+      {"a link to a file",
+       "echo old > real.pdf && ln -s real.pdf out.pdf && $R -o out.pdf $J && test -L out.pdf && "
+       "grep -q '%%EOF' real.pdf"},
+      {"a link to no file yet",
+       "ln -s new.pdf out.pdf && $R -o out.pdf $J && test -L out.pdf && grep -q '%%EOF' new.pdf"},
+      {"a file with another link",
+       "echo old > a.pdf && ln a.pdf out.pdf && $R -o out.pdf $J && test $(stat -c %h a.pdf) = 2 && "
+       "grep -q '%%EOF' a.pdf"},
+      {"a private file",
+       "echo old > out.pdf && chmod 600 out.pdf && $R -o out.pdf $J && test $(stat -c %a out.pdf) = 600"},
+      {"another user's file",
+       "echo old > out.pdf && chown 1234:5678 out.pdf && $R -o out.pdf $J && "
+       "test $(stat -c %u:%g out.pdf) = 1234:5678", true},
+      {"a name of 255 characters", "$R -o " + longest + " $J && grep -q '%%EOF' " + longest},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.as_root && geteuid() != 0) continue;
+    const std::string dir = path("case" + std::to_string(++n));
+    Result run = in_fresh_directory(dir, job, c.script);
+    EXPECT_EQ(run.status, 0) << run.out;
+    EXPECT_EQ(hidden_files(dir), std::vector<std::string>{});
+  }
+}
+
+// The input, by any name, is never overwritten.
+TEST_F(RenderE2eTest, TheInputIsNeverTheOutput) {
+  write_file(path("job.txt"), "text\n");
+  const std::string job = tessel("", "job.txt");
+  struct Case {
+    std::string script;
+    std::string message;
+  } cases[] = {
+      {"$R -o s.pcl s.pcl", "s.pcl is the input"},
+      {"ln -s s.pcl l.pcl && $R -o l.pcl s.pcl", "l.pcl is the input"},
+      {"ln -s s.pcl l.pcl && $R -o s.pcl l.pcl", "s.pcl is the input"},
+      {"ln s.pcl h.pcl && $R -o h.pcl s.pcl", "h.pcl is the input"},
+      {"$R -o s.pcl < s.pcl", "s.pcl is the input"},
+      {"ln -s s.pcl p-1.png && $R -o p-%d.png s.pcl", "p-1.png is the input"},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.script);
+    const std::string dir = path("case" + std::to_string(++n));
+    Result run = in_fresh_directory(dir, job, "cp $J s.pcl && " + c.script);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out, "tessel-render: " + c.message + "\n");
+    EXPECT_TRUE(read_file(dir + "/s.pcl") == read_file(job)) << "the input has changed";
+    EXPECT_EQ(hidden_files(dir), std::vector<std::string>{});
+  }
+}
+
+// Killed while it waits for the rest of its input, with a temporary file
+// beside the target, it removes that file and dies of the signal.
+TEST_F(RenderE2eTest, ASignalLeavesNoTemporaryFile) {
+  write_file(path("job.txt"), "text\n");
+  const std::string stream = read_file(tessel("", "job.txt"));
+  for (int signal_number : {SIGINT, SIGTERM, SIGHUP}) {
+    for (const char* output : {"out.pdf", "out-%d.png"}) {
+      SCOPED_TRACE(std::string(strsignal(signal_number)) + " " + output);
+      const std::string dir = path(std::to_string(signal_number) + output);
+      fs::create_directory(dir);
+      int input[2];
+      ASSERT_EQ(pipe(input), 0);
+      pid_t pid = fork();
+      if (pid == 0) {
+        dup2(input[0], STDIN_FILENO);
+        close(input[0]);
+        close(input[1]);
+        if (chdir(dir.c_str()) == 0)
+          execl(kRender.c_str(), kRender.c_str(), "--paper", "letter", "-o", output, nullptr);
+        _exit(127);
+      }
+      close(input[0]);
+      // The whole job but the end of the stream: the PDF is under way, the
+      // first picture written.
+      EXPECT_EQ(write(input[1], stream.data(), stream.size()), static_cast<ssize_t>(stream.size()));
+      for (int wait = 0; wait < 1000 && hidden_files(dir).empty(); ++wait)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      EXPECT_FALSE(hidden_files(dir).empty());
+      kill(pid, signal_number);
+      int status = 0;
+      waitpid(pid, &status, 0);
+      close(input[1]);
+      EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal_number) << status;
+      EXPECT_EQ(hidden_files(dir), std::vector<std::string>{});
+      EXPECT_TRUE(fs::is_empty(dir));
     }
   }
 }
