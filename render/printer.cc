@@ -107,6 +107,7 @@ void Printer::end_page(std::uint64_t offset) {
   ++page_.number;
   marked_ = false;
   for (const auto& glyph : retired_glyphs_) font_bytes_ -= glyph_bytes(*glyph);
+  font_bytes_ -= retired_fonts_.size() * sizeof(SoftFont);
   retired_glyphs_.clear();
   retired_fonts_.clear();
 }
@@ -250,6 +251,13 @@ void Printer::command(const Command& c) {
   }
 }
 
+void Printer::take_font_memory(std::size_t bytes, std::uint64_t offset) {
+  font_bytes_ += bytes;
+  if (font_bytes_ > kFontMemoryLimit)
+    throw stream_error("soft fonts larger than " + std::to_string(kFontMemoryLimit >> 20) + " MB",
+                       offset);
+}
+
 // A glyph or font that leaves the store stays alive while the open page
 // may point to it.
 void Printer::retire(const std::shared_ptr<const Glyph>& glyph) {
@@ -260,12 +268,15 @@ void Printer::retire(const std::shared_ptr<const Glyph>& glyph) {
 }
 
 void Printer::retire_font(const std::shared_ptr<SoftFont>& font) {
-  if (!page_.marks.empty()) retired_fonts_.push_back(font);
+  if (page_.marks.empty()) font_bytes_ -= sizeof(SoftFont);
+  else retired_fonts_.push_back(font);
   for (const auto& glyph : font->glyphs) retire(glyph);
 }
 
 void Printer::download_header(const Command& c) {
   auto font = parse_font_header(c.data, c);
+  // A header holds a table of its characters, so it counts too.
+  take_font_memory(sizeof(SoftFont), c.offset);
   auto old = fonts_.find(font_id_);
   if (old != fonts_.end()) retire_font(old->second);
   fonts_[font_id_] = std::move(font);
@@ -278,11 +289,7 @@ void Printer::download_character(const Command& c) {
   auto font = fonts_.find(font_id_);
   if (font == fonts_.end() || character_code_ > 255) return;
   auto glyph = parse_character(c.data, character_code_, c);
-  font_bytes_ += glyph_bytes(*glyph);
-  if (font_bytes_ > kFontMemoryLimit)
-    throw stream_error("soft fonts larger than " + std::to_string(kFontMemoryLimit >> 20) +
-                           " MB",
-                       c.offset);
+  take_font_memory(glyph_bytes(*glyph), c.offset);
   auto& slot = font->second->glyphs[static_cast<std::size_t>(character_code_)];
   retire(slot);
   slot = std::move(glyph);

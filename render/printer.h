@@ -48,6 +48,7 @@ class Printer {
   void set_top_margin(const Command& command);
   void set_left_margin(const Command& command);
   void set_right_margin(const Command& command);
+  void take_font_memory(std::size_t bytes, std::uint64_t offset);
   void retire(const std::shared_ptr<const Glyph>& glyph);
   void retire_font(const std::shared_ptr<SoftFont>& font);
   void find_selected();

@@ -199,6 +199,12 @@ TEST(PrinterTest, LimitsOnWhatAStreamPilesUp) {
   };
   for (const Case& c : cases) EXPECT_EQ(render_error(c.stream), c.message);
   EXPECT_EQ(draw(kDefaults + form_feeds).pages.size(), 100000u);
+  // Font headers downloaded again and again while a page is open: each one
+  // stays until the page ends, and counts against the font memory.
+  std::string headers;
+  for (int i = 0; i < 20000; ++i) headers += testing::font_header();
+  EXPECT_EQ(render_error(kDefaults + "A" + headers).rfind("soft fonts larger than 64 MB at byte ", 0),
+            0u);
 }
 
 TEST(PrinterTest, AbsurdValuesDoNotBreakPlacement) {
