@@ -76,7 +76,7 @@ bool compose_next_page(Job& job) {
 void pause_before_page(Job& job) {
   if (!job.printer.output_stream->flush()) fail(job, kWriteFailed);
   job.console.write("press any key when ready to print\n");
-  job.console.read_key();
+  job.console.press_any_key();
 }
 
 void print_page(Job& job) {

@@ -1,21 +1,35 @@
 #include "job/exit.h"
 
+#include "platform/output_device.h"
 #include "printer/printer.h"
 
 namespace tessel {
+namespace {
+
+// A reader of standard output that goes away (`tessel -Z- f | head`) has
+// had all it wanted: the run ends at once, with nothing more to say.
+bool reader_left(const Job& job) {
+  const auto& out = job.printer.output_stream;
+  return out && out->reader_gone() && names_standard_output(job.settings.output_name);
+}
+
+}  // namespace
 
 void finish_and_exit(Job& job, int code) {
-  if (!restore_printer(job.printer) && code == 0) {
+  bool restored = restore_printer(job.printer);
+  if (reader_left(job)) throw ExitRequest{1};
+  if (!restored && code == 0) {
     job.console.write(kWriteFailed);
     code = 1;
   }
   if (code == 1) {
     job.console.write("\npress any key to continue");
-    job.console.read_key();
+    job.console.press_any_key();
     throw ExitRequest{1};
   }
   job.input.input_stream.finish();
   if (job.printer.output_stream && !job.printer.output_stream->close()) {
+    if (reader_left(job)) throw ExitRequest{1};
     job.console.write(kWriteFailed);
     job.printer.output_stream.reset();
     finish_and_exit(job, 1);
@@ -24,6 +38,7 @@ void finish_and_exit(Job& job, int code) {
 }
 
 void fail(Job& job, const char* message) {
+  if (reader_left(job)) throw ExitRequest{1};
   job.console.write(message);
   finish_and_exit(job, 1);
 }

@@ -13,6 +13,10 @@ class Console {
   virtual void write(std::string_view text) = 0;
   // One key press, echoed; -1 when standard input has ended.
   virtual int read_key() = 0;
+  // The wait of a "press any key" prompt: one key, as read_key(), where
+  // someone can press one (a terminal); elsewhere it goes on at once, as
+  // at the end of input.
+  virtual void press_any_key() = 0;
   // One byte of a typed line, not echoed by us; -1 at end of input.
   virtual int read_line_byte() = 0;
   // Console text moves to standard error while the PCL stream uses stdout.
@@ -27,6 +31,7 @@ class TerminalConsole : public Console {
  public:
   void write(std::string_view text) override;
   int read_key() override;
+  void press_any_key() override;
   int read_line_byte() override;
   void use_error_stream(bool on) override { out_fd_ = on ? 2 : 1; }
   void keep_off_standard_input() override;

@@ -19,7 +19,9 @@ class FdDevice : public OutputDevice {
   FdDevice(int fd, bool owned) : fd_(fd), owned_(owned) {}
   ~FdDevice() override { if (owned_ && fd_ >= 0) ::close(fd_); }
   bool write(const char* data, size_t size) override {
-    return write_all(fd_, data, size);
+    if (write_all(fd_, data, size)) return true;
+    reader_gone_ = errno == EPIPE;
+    return false;
   }
   bool close() override {
     if (!owned_ || fd_ < 0) return true;
@@ -28,10 +30,12 @@ class FdDevice : public OutputDevice {
     return ::close(fd) == 0;
   }
   std::optional<FileIdentity> identity() const override { return file_identity(fd_); }
+  bool reader_gone() const override { return reader_gone_; }
 
  private:
   int fd_;
   bool owned_;
+  bool reader_gone_ = false;
 };
 
 // Pipes the stream into "lp -o raw", so the printer gets it unchanged.

@@ -21,6 +21,8 @@ class OutputDevice {
   virtual bool close() = 0;
   // The file the stream goes into, when it is one that could also be read.
   virtual std::optional<FileIdentity> identity() const { return std::nullopt; }
+  // A write failed because the pipe's reader has gone (EPIPE).
+  virtual bool reader_gone() const { return false; }
 };
 
 // "prn" and "lpt1".."lpt3" in any letter case name the print spooler.

@@ -19,7 +19,21 @@ volatile sig_atomic_t mode_changed = 0;
 // The terminal whose mode is changed: standard input, or the terminal the
 // prompts read when standard input is text to print.
 volatile sig_atomic_t mode_fd = 0;
-const int kRestoreSignals[] = {SIGINT, SIGQUIT, SIGTERM, SIGHUP, SIGTSTP};
+
+// Whatever ends the program while a key is awaited (Ctrl-C, a hang-up, a
+// kill, a timer or limit that runs out) must leave the terminal as it was
+// found. Stop signals other than Ctrl-Z come only from outside the
+// terminal, and the signals that are ignored by default end nothing.
+bool ends_the_program(int sig) {
+  switch (sig) {
+    case SIGKILL: case SIGSTOP: case SIGTSTP: case SIGTTIN: case SIGTTOU:
+    case SIGCHLD: case SIGCONT: case SIGURG: case SIGWINCH:
+      return false;
+    default:
+      // The C library keeps the real-time signals below SIGRTMIN for itself.
+      return sig < 32 || sig >= SIGRTMIN;
+  }
+}
 
 extern "C" void restore_and_reraise(int sig) {
   if (mode_changed) tcsetattr(mode_fd, TCSANOW, &saved_mode);
@@ -55,12 +69,7 @@ class SingleKeyMode {
     key_mode.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO));
     key_mode.c_cc[VMIN] = 1;
     key_mode.c_cc[VTIME] = 0;
-    struct sigaction action = {};
-    sigemptyset(&action.sa_mask);
-    for (size_t i = 0; i < std::size(kRestoreSignals); ++i) {
-      action.sa_handler = kRestoreSignals[i] == SIGTSTP ? stop_and_resume : restore_and_reraise;
-      sigaction(kRestoreSignals[i], &action, &previous_[i]);
-    }
+    install_handlers();
     mode_changed = 1;
     active_ = tcsetattr(fd, TCSANOW, &key_mode) == 0;
     if (!active_) restore_handlers();
@@ -74,13 +83,26 @@ class SingleKeyMode {
   SingleKeyMode& operator=(const SingleKeyMode&) = delete;
 
  private:
+  // A signal the program was started to ignore stays ignored.
+  void install_handlers() {
+    struct sigaction action = {};
+    sigemptyset(&action.sa_mask);
+    for (int sig = 1; sig < NSIG; ++sig) {
+      if (sig != SIGTSTP && !ends_the_program(sig)) continue;
+      if (sigaction(sig, nullptr, &previous_[sig]) != 0) continue;
+      if (previous_[sig].sa_handler == SIG_IGN) continue;
+      action.sa_handler = sig == SIGTSTP ? stop_and_resume : restore_and_reraise;
+      installed_[sig] = sigaction(sig, &action, nullptr) == 0;
+    }
+  }
   void restore_handlers() {
     mode_changed = 0;
-    for (size_t i = 0; i < std::size(kRestoreSignals); ++i)
-      sigaction(kRestoreSignals[i], &previous_[i], nullptr);
+    for (int sig = 1; sig < NSIG; ++sig)
+      if (installed_[sig]) sigaction(sig, &previous_[sig], nullptr);
   }
   bool active_ = false;
-  struct sigaction previous_[std::size(kRestoreSignals)] = {};
+  struct sigaction previous_[NSIG] = {};
+  bool installed_[NSIG] = {};
 };
 
 int read_prompt_byte() {
@@ -114,6 +136,12 @@ int TerminalConsole::read_key() {
     write_all(out_fd_, &echo, 1);
   }
   return key;
+}
+
+// Nobody can press a key on a pipe or a file: a script or a CI job whose
+// standard input stays open must not hang here.
+void TerminalConsole::press_any_key() {
+  if (isatty(prompt_input())) read_key();
 }
 
 int TerminalConsole::read_line_byte() { return read_prompt_byte(); }

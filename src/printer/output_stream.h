@@ -48,6 +48,8 @@ class OutputStream {
   // Flushes and ends the device; false on any failure.
   bool close();
   bool broken() const { return broken_; }
+  // Broken because the pipe it wrote into lost its reader.
+  bool reader_gone() const { return broken_ && device_->reader_gone(); }
   std::optional<FileIdentity> identity() const { return device_->identity(); }
 
   // Measured: fewer, larger writes cost less system time up to here; at a

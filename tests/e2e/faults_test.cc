@@ -136,11 +136,13 @@ TEST(Faults, ThreadsThatCannotStart) {
 }
 
 TEST(Faults, StandardOutputThatCannotTakeThePrintout) {
-  struct Case { const char* what; bool closed, reader_gone; std::string message; };
+  struct Case { const char* what; bool closed, reader_gone; std::string console; };
   const Case cases[] = {
       // With nothing behind standard output the printout would vanish.
-      {"closed", true, false, "cannot open printer\n"},
-      {"reader gone", false, true, "printing a.txt\ncannot write to printer\n"},
+      {"closed", true, false, "cannot open printer\n" + kPrompt},
+      // As with "| head": the reader has had what it wanted, and nothing
+      // is left to say or wait for.
+      {"reader gone", false, true, "printing a.txt\n"},
   };
   for (const Case& c : cases) {
     Sandbox box;
@@ -152,7 +154,7 @@ TEST(Faults, StandardOutputThatCannotTakeThePrintout) {
     EXPECT_FALSE(r.timed_out) << c.what;
     EXPECT_EQ(r.signal, 0) << c.what;
     EXPECT_EQ(r.exit_code, 1) << c.what;
-    EXPECT_EQ(r.err, font_line(box) + c.message + kPrompt) << c.what;
+    EXPECT_EQ(r.err, font_line(box) + c.console) << c.what;
   }
 }
 
@@ -570,6 +572,40 @@ TEST(Faults, DefaultsStoreThatMayNotWrite) {
   }
 }
 
+// ----- prompts where nobody can press a key -----
+
+// "Press any key" waits only on a terminal; a script whose standard input
+// stays open must not hang. The even-pages question still reads standard
+// input, so that it can be answered by a script.
+TEST(Faults, PressAnyKeyGoesOnWithoutATerminal) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> args;
+    std::string input;
+    bool stays_open;
+    int exit_code;
+    std::string console;  // after the font line
+  };
+  const Case cases[] = {
+      {"exit prompt, input left open", {"-Zout.pcl", "nomatch*"}, "", true, 1, "filename error\n" + kPrompt},
+      {"exit prompt, a key waiting", {"-Zout.pcl", "nomatch*"}, "k", false, 1, "filename error\n" + kPrompt},
+      {"page pause, input left open", {"-P", "-Zout.pcl", "a.txt"}, "", true, 0, "printing a.txt\n" + kPausePrompt},
+      {"even-pages question, answered", {"-O", "-Zout.pcl", "a.txt"}, "y", true, 0,
+       "printing a.txt\n" + kEvenPassQuestion + "yprinting a.txt\n"},
+  };
+  for (const Case& c : cases) {
+    Sandbox box;
+    box.write("a.txt", "A\n");
+    Launch how{c.args, {}};
+    how.input = c.input;
+    how.input_stays_open = c.stays_open;
+    RunResult r = box.launch(how);
+    EXPECT_FALSE(r.timed_out) << c.what;
+    EXPECT_EQ(r.exit_code, c.exit_code) << c.what;
+    EXPECT_EQ(r.out, font_line(box) + c.console) << c.what;
+  }
+}
+
 // ----- signals while a key is awaited -----
 
 struct TerminalRun {
@@ -643,6 +679,11 @@ TEST(Faults, InterruptWhileWaitingForAKeyLeavesTheTerminalAsFound) {
       {"ctrl-c at the even-pages question", {"-O", "-Zout.pcl", "a.txt"}, "press X:", "\x03", 0},
       {"terminated at the exit prompt", {"-G"}, "press any key to continue", nullptr, SIGTERM},
       {"hung up at the page pause", {"-P", "-Zout.pcl", "a.txt"}, "ready to print", nullptr, SIGHUP},
+      // Signals nobody types, from a timer, a limit or another program.
+      {"user signal at the page pause", {"-P", "-Zout.pcl", "a.txt"}, "ready to print", nullptr, SIGUSR1},
+      {"alarm at the exit prompt", {"-G"}, "press any key to continue", nullptr, SIGALRM},
+      {"processor time limit at the even-pages question", {"-O", "-Zout.pcl", "a.txt"}, "press X:", nullptr,
+       SIGXCPU},
       {"a key at the exit prompt", {"-G"}, "press any key to continue", "y", 0},
   };
   for (const Case& c : cases) {
@@ -663,7 +704,9 @@ TEST(Faults, InterruptWhileWaitingForAKeyLeavesTheTerminalAsFound) {
       for (int fd = 0; fd <= 2; ++fd) dup2(t.slave, fd);
       close(t.master);
       if (chdir(dir.c_str()) != 0) _exit(126);
-      for (int s : {SIGINT, SIGQUIT, SIGTERM, SIGHUP, SIGPIPE}) signal(s, SIG_DFL);
+      for (int s : {SIGINT, SIGQUIT, SIGTERM, SIGHUP, SIGPIPE, SIGUSR1, SIGALRM, SIGXCPU}) signal(s, SIG_DFL);
+      rlimit no_core = {0, 0};  // SIGXCPU would leave one
+      setrlimit(RLIMIT_CORE, &no_core);
       execv(program.c_str(), argv.data());
       _exit(127);
     }

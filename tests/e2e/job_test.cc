@@ -126,14 +126,13 @@ TEST(TypedNames, PromptSplitsOnBlankCommaSemicolon) {
 
 TEST(TypedNames, EmptyLineMeansNoFiles) {
   Sandbox box;
-  // After a Ctrl-Z the rest of the line stays unread: the exit prompt's
-  // key read takes (and echoes) it.
+  // After a Ctrl-Z the rest of the line stays unread; without a terminal
+  // the exit prompt reads no key.
   for (std::string input : {"", "\n", "\x1a" "a\n"}) {
     RunResult r = box.run({"-?", "-Zout.pcl"}, input);
     EXPECT_EQ(r.out,
               "\nEnter path\\filenames to print (separated by spaces).Wildcards OK:\n"
-              "using font: " + box.path("7font.2cl") + "\nno filenames specified\n" + kPrompt +
-              (input.size() > 1 && input[0] == 26 ? "a" : ""));
+              "using font: " + box.path("7font.2cl") + "\nno filenames specified\n" + kPrompt);
     EXPECT_EQ(r.exit_code, 1);
   }
   EXPECT_FALSE(box.exists("out.pcl"));
@@ -149,7 +148,8 @@ TEST(TypedNames, LineStopsAfter79Characters) {
 }
 
 // What is typed past the 79th character belongs to that line and is
-// dropped with it; it must not answer the page pause that comes later.
+// dropped with it; it must not answer the even-pages question that comes
+// later ("y" would print the even pages, "x" ends the run).
 TEST(TypedNames, RestOfALongLineAnswersNoLaterPrompt) {
   const std::string name(79, 'x');
   struct Case { const char* what; std::string typed; };
@@ -162,11 +162,11 @@ TEST(TypedNames, RestOfALongLineAnswersNoLaterPrompt) {
   for (const Case& c : cases) {
     Sandbox box;
     box.write(name, "x\n");
-    RunResult r = box.run({"-?", "-P", "-Zout.pcl"}, c.typed + "k");
+    RunResult r = box.run({"-?", "-O", "-Zout.pcl"}, c.typed + "x");
     EXPECT_EQ(r.exit_code, 0) << c.what;
-    const std::string pause = "printing " + name + "\npress any key when ready to print\nk";
-    ASSERT_GE(r.out.size(), pause.size()) << c.what;
-    EXPECT_EQ(r.out.substr(r.out.size() - pause.size()), pause) << c.what;
+    const std::string end = "printing " + name + "\n" + kEvenPassQuestion + "x";
+    ASSERT_GE(r.out.size(), end.size()) << c.what;
+    EXPECT_EQ(r.out.substr(r.out.size() - end.size()), end) << c.what;
   }
 }
 

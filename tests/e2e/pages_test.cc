@@ -99,11 +99,13 @@ TEST_F(FivePages, SkippingPastTheEndPrintsOneEmptyPage) {
   EXPECT_EQ(box_.read("out.pcl"), setup_50() + page_bytes({}, shape) + kReset);
 }
 
+// Without a terminal the pauses read no key: the keys all go to the
+// even-pages question, which echoes and ignores all but X.
 TEST_F(FivePages, PauseBeforeOddPagesOnly) {
   RunResult r = run({"-O", "-P"}, "abcX");
   const std::string pause = "press any key when ready to print\n";
-  EXPECT_EQ(r.out, "using font: " + box_.path("8font.2cl") + "\nprinting five.txt\n" + pause + "a" +
-                       pause + "b" + pause + "c" + kEvenPassQuestion + "X");
+  EXPECT_EQ(r.out, "using font: " + box_.path("8font.2cl") + "\nprinting five.txt\n" + pause +
+                       pause + pause + kEvenPassQuestion + "abcX");
 }
 
 TEST(Pages, TopLinesFooterAndEmptyPage) {

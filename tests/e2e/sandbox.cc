@@ -129,12 +129,18 @@ std::vector<std::string> environment(const Launch& how) {
 
 // Feeds standard input and collects standard output and error until both
 // end, or kills the program at the time limit.
-void exchange(pid_t pid, int in_fd, int out_fd, int err_fd, const std::string& input,
+void exchange(pid_t pid, int in_fd, int out_fd, int err_fd, const Launch& how,
               RunResult& result) {
   signal(SIGPIPE, SIG_IGN);
   make_nonblocking(in_fd);
+  const std::string& input = how.input;
   size_t sent = 0;
-  if (input.empty()) { close(in_fd); in_fd = -1; }
+  int held_fd = -1;
+  auto input_done = [&] {
+    if (how.input_stays_open) held_fd = in_fd; else close(in_fd);
+    in_fd = -1;
+  };
+  if (input.empty()) input_done();
   int open_outputs = (out_fd >= 0) + 1;
   while (open_outputs > 0) {
     pollfd fds[3] = {{out_fd, POLLIN, 0}, {err_fd, POLLIN, 0}, {in_fd, POLLOUT, 0}};
@@ -160,10 +166,10 @@ void exchange(pid_t pid, int in_fd, int out_fd, int err_fd, const std::string& i
     if (in_fd >= 0 && (fds[2].revents & (POLLOUT | POLLERR | POLLHUP))) {
       ssize_t put = ::write(in_fd, input.data() + sent, input.size() - sent);
       if (put > 0) sent += static_cast<size_t>(put);
-      if (put < 0 || sent == input.size()) { close(in_fd); in_fd = -1; }
+      if (put < 0 || sent == input.size()) input_done();
     }
   }
-  for (int fd : {in_fd, out_fd, err_fd}) if (fd >= 0) close(fd);
+  for (int fd : {in_fd, held_fd, out_fd, err_fd}) if (fd >= 0) close(fd);
 }
 
 }  // namespace
@@ -223,7 +229,7 @@ RunResult Sandbox::launch(const Launch& how) const {
   }
 
   RunResult result;
-  exchange(pid, in_pipe[1], out_pipe[0], err_pipe[0], how.input, result);
+  exchange(pid, in_pipe[1], out_pipe[0], err_pipe[0], how, result);
   int status = 0;
   while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {}
   if (WIFEXITED(status)) result.exit_code = WEXITSTATUS(status);

@@ -48,8 +48,10 @@ struct Launch {
   // Preloads the fault shim, which fails the system calls the environment
   // names (TESSEL_FAULT_...).
   bool preload_faults = false;
-  // Standard input: these bytes through a pipe, closed after them.
+  // Standard input: these bytes through a pipe, closed after them, or
+  // held open until the program ends (a writer that never finishes).
   std::string input = {};
+  bool input_stays_open = false;
   bool close_stdout = false;
   bool stdout_reader_gone = false;
   // Standard output goes to this file in the sandbox instead of a pipe,

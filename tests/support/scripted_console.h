@@ -13,6 +13,8 @@ class ScriptedConsole : public Console {
   explicit ScriptedConsole(std::string keys = {}) : keys_(std::move(keys)) {}
   void write(std::string_view text) override { text_ += text; }
   int read_key() override;
+  // The script plays a person at a terminal: a key is taken.
+  void press_any_key() override { read_key(); }
   int read_line_byte() override;
   void use_error_stream(bool on) override { error_stream_ = on; }
   // As on a system without a terminal: no more keys.
