@@ -49,6 +49,9 @@ void install_signal_cleanup() {
     if (::sigaction(signal_number, nullptr, &old) == 0 && old.sa_handler == SIG_IGN) continue;
     ::sigaction(signal_number, &action, nullptr);
   }
+  // Past the file size limit a write then fails like any other, and the
+  // temporary file is removed as the run ends.
+  ::signal(SIGXFSZ, SIG_IGN);
 }
 
 void remove_on_signal(const std::string& name) {

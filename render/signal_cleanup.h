@@ -10,7 +10,8 @@ namespace tessel::render {
 // Temporary files that an interrupt, a hang-up or a termination signal
 // removes before it ends the program, so that a killed render leaves nothing
 // beside its targets. The handlers run on the main thread only: a thread
-// the program starts must block these signals (see BlockedSignals).
+// the program starts must block these signals (see BlockedSignals). The
+// file size limit's signal is ignored, so that a write past it fails.
 void install_signal_cleanup();
 void remove_on_signal(const std::string& name);
 // Forgets every name: the files were renamed or removed.

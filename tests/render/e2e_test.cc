@@ -474,4 +474,17 @@ TEST_F(RenderE2eTest, ASignalLeavesNoTemporaryFile) {
   }
 }
 
+// Past the file size limit the write fails like any other.
+TEST_F(RenderE2eTest, TheFileSizeLimitIsAWriteError) {
+  write_file(path("job.txt"), "text\n");
+  const std::string job = tessel("", "job.txt");
+  for (const std::string output : {"out.pdf", "out-%d.png"}) {
+    const std::string dir = path("limit-" + output.substr(4));
+    Result run = in_fresh_directory(dir, job, "ulimit -f 1 && $R -o " + output + " $J");
+    EXPECT_EQ(run.status, 1) << output;
+    EXPECT_NE(run.out.find("File too large"), std::string::npos) << run.out;
+    EXPECT_TRUE(fs::is_empty(dir)) << output;
+  }
+}
+
 }  // namespace
