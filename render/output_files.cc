@@ -139,9 +139,14 @@ ByteWriter& OutputFiles::open(const std::string& final_name) {
 
   Pending file{"", follow_links(final_name), final_name, exists && target.st_nlink > 1};
   file.temporary = temporary_pattern(file.path);
-  int fd = ::mkstemp(file.temporary.data());
+  int fd;
+  {
+    // A signal between creating the file and noting its name would leave it.
+    BlockedSignals blocked;
+    fd = ::mkstemp(file.temporary.data());
+    if (fd >= 0) remove_on_signal(file.temporary);
+  }
   if (fd < 0) throw RenderError(system_error("create a file beside", final_name));
-  remove_on_signal(file.temporary);
   pending_.push_back(file);
   current_ = std::make_unique<FdWriter>(fd, final_name);
   if (exists) {
