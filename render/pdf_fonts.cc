@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "fontrules/cp437.h"
+#include "pcl/cp437.h"
 
 namespace tessel::render {
 namespace {
@@ -47,7 +47,7 @@ std::string to_unicode_map(const std::array<bool, 256>& used) {
     map += std::to_string(count) + " beginbfchar\n";
     for (std::size_t i = start; i < start + count; ++i) {
       std::snprintf(line, sizeof line, "<%02X> <%04X>\n", codes[i],
-                    static_cast<unsigned>(softfont::cp437_to_unicode(codes[i])));
+                    static_cast<unsigned>(pcl::cp437_to_unicode(codes[i])));
       map += line;
     }
     map += "endbfchar\n";

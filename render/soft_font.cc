@@ -3,14 +3,12 @@
 #include <algorithm>
 #include <string>
 
-#include "fontrules/pcl_format.h"
+#include "pcl/font_format.h"
 #include "render/command_reader.h"
 #include "render/render_error.h"
 
 namespace tessel::render {
 namespace {
-
-namespace pcl = softfont::pcl;
 
 std::uint64_t next_serial() {
   static std::uint64_t serial = 0;

@@ -3,7 +3,7 @@
 #include <array>
 #include <cstddef>
 
-#include "fontrules/cp437.h"
+#include "pcl/cp437.h"
 
 namespace tessel {
 namespace {
@@ -11,8 +11,8 @@ namespace {
 constexpr std::array<uint8_t, kCp437TableEnd> table() {
   std::array<uint8_t, kCp437TableEnd> bytes{};
   for (char32_t c = 32; c < 127; ++c) bytes[c] = static_cast<uint8_t>(c);
-  for (size_t i = 0; i < softfont::kHighHalf.size(); ++i)
-    bytes[softfont::kHighHalf[i]] = static_cast<uint8_t>(128 + i);
+  for (size_t i = 0; i < pcl::kHighHalf.size(); ++i)
+    bytes[pcl::kHighHalf[i]] = static_cast<uint8_t>(128 + i);
   return bytes;
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "pcl/font_size.h"
 #include "printer/font_check.h"
 
 namespace tessel {
@@ -18,20 +19,11 @@ bool try_open(FontFile& font, std::string path) {
 
 }  // namespace
 
-std::string font_file_name(int lines_per_page, int biasfont, bool thin) {
-  int index = std::clamp(lines_per_page / 10, 0, 24);
-  // Not wrapped at 16 bits: a huge bias must still pick the end it points at.
-  int digit = std::clamp(font_digit_table[index] - '0' + biasfont, 1, 8);
-  std::string name = "1fons.2cl";
-  name[0] = static_cast<char>('0' + digit);
-  name[4] = thin ? 's' : 't';
-  return name;
-}
-
 FontFile open_font_file(std::string_view program_dir, const Settings& s) {
   FontFile font;
   auto path = [&](bool thin) {
-    return std::string(program_dir) + font_file_name(s.lines_per_page, s.biasfont, thin);
+    return std::string(program_dir) +
+           pcl::font_file_name(pcl::font_size_digit(s.lines_per_page, s.biasfont), thin);
   };
   if (s.thinfont != 0 && try_open(font, path(true))) return font;
   try_open(font, path(false));

@@ -11,9 +11,6 @@
 
 namespace tessel {
 
-// The size digit for each tenth of lines_per_page: more lines, smaller type.
-constexpr const char* font_digit_table = "8888888887665544332222111";
-
 // The soft font chosen for the run: its path, the file while it is open,
 // and its bytes once read and checked.
 struct FontFile {
@@ -21,9 +18,6 @@ struct FontFile {
   std::unique_ptr<ByteSource> stream;
   std::string bytes;
 };
-
-// The font file's name ("7font.2cl", "7fons.2cl" thin) for the settings.
-std::string font_file_name(int lines_per_page, int biasfont, bool thin);
 
 // Picks and opens the font file in the program's directory: the thin one
 // when asked for and present, else the normal one. The path is the last

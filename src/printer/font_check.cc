@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "fontrules/crc32.h"
-#include "fontrules/pcl_format.h"
+#include "pcl/crc32.h"
+#include "pcl/font_format.h"
 
 namespace tessel {
 namespace {
@@ -12,8 +12,6 @@ namespace {
 constexpr char kEsc = 27;
 // More than any file holds, so that a huge count cannot wrap.
 constexpr uint64_t kCountCap = uint64_t{1} << 48;
-
-namespace pcl = softfont::pcl;
 
 bool between(char c, char low, char high) { return c >= low && c <= high; }
 bool is_digit(char c) { return between(c, '0', '9'); }
@@ -70,7 +68,7 @@ bool crc_agrees(std::string_view bytes) {
     stored = stored << 4 | static_cast<uint32_t>(is_digit(c) ? c - '0' : c - 'A' + 10);
     copy[i] = '0';
   }
-  return softfont::crc32(copy) == stored;
+  return pcl::crc32(copy) == stored;
 }
 
 }  // namespace tessel

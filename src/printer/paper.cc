@@ -4,7 +4,7 @@
 #include <array>
 #include <string>
 
-#include "printer/printer.h"
+#include "pcl/page_geometry.h"
 
 namespace tessel {
 namespace {
@@ -44,7 +44,7 @@ std::optional<Paper> paper_named(std::string_view name) {
 // Letter's logical page is 2400 dots at 300 dpi, exactly 8 inches; A4's
 // is 2338 dots, 935.2/120 inch.
 double page_width_120ths(Paper paper) {
-  return paper == Paper::a4 ? 935 : PAGE_WIDTH_120THS;
+  return paper == Paper::a4 ? 935 : pcl::kRowWidth120ths;
 }
 
 std::string_view page_size_command(Paper paper) {

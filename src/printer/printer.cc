@@ -1,5 +1,6 @@
 #include "printer/printer.h"
 
+#include "pcl/page_geometry.h"
 #include "printer/decimal.h"
 #include "printer/font.h"
 
@@ -7,12 +8,12 @@ namespace tessel {
 namespace {
 
 int16_t line_total(const Settings& s) {
-  return wrap16(s.lines_per_page + s.top_blank_lines + s.delimit_pages);
+  return wrap16(pcl::line_total(s.lines_per_page, s.top_blank_lines, s.delimit_pages));
 }
 
 int16_t column_total(const Layout& layout) {
-  return wrap16(2 * layout.column_width + 1 + layout.left_margin +
-                layout.right_margin);
+  return wrap16(pcl::column_total(layout.column_width, layout.left_margin,
+                                  layout.right_margin));
 }
 
 }  // namespace
@@ -23,7 +24,7 @@ bool page_geometry_valid(const Settings& s) {
 }
 
 std::string format_vmi_command(const Settings& settings) {
-  double quotient = divide_toward_zero(PAGE_HEIGHT_48THS, line_total(settings));
+  double quotient = divide_toward_zero(pcl::kPageHeight48ths, line_total(settings));
   return "\x1b&l" + format_half_up(quotient, 3) + "C";
 }
 

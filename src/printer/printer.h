@@ -10,9 +10,6 @@
 
 namespace tessel {
 
-constexpr double PAGE_HEIGHT_48THS = 505;
-constexpr double PAGE_WIDTH_120THS = 960;
-
 // False when the command line's line total, or (without automargin) its
 // column total, is not positive: no geometry can be made of it.
 bool page_geometry_valid(const Settings& settings);

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-namespace tessel::softfont {
+namespace tessel::pcl {
 namespace {
 
 std::string picture(const GlyphImage& g) {
@@ -131,4 +131,4 @@ TEST(BoxDraw, ShadesGetDarkerAndBlocksFillTheirPart) {
 }
 
 }  // namespace
-}  // namespace tessel::softfont
+}  // namespace tessel::pcl

@@ -7,7 +7,7 @@
 
 #include "fontgen/pcl_encode.h"
 
-namespace tessel::softfont {
+namespace tessel::pcl {
 namespace {
 
 GlyphImage from_rows(const std::vector<std::string>& rows, int left, int top) {
@@ -73,4 +73,4 @@ TEST(ByteSafe, AGlyphAgainstTheCellEdgeGetsItsHoleFilled) {
 }
 
 }  // namespace
-}  // namespace tessel::softfont
+}  // namespace tessel::pcl

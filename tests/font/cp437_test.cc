@@ -1,10 +1,10 @@
-#include "fontrules/cp437.h"
+#include "pcl/cp437.h"
 
 #include <gtest/gtest.h>
 
 #include <set>
 
-namespace tessel::softfont {
+namespace tessel::pcl {
 namespace {
 
 TEST(Cp437, EveryCodeHasItsOwnCharacter) {
@@ -31,4 +31,4 @@ TEST(Cp437, CodesThatNeedAGlyph) {
 }
 
 }  // namespace
-}  // namespace tessel::softfont
+}  // namespace tessel::pcl

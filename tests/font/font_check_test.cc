@@ -12,11 +12,11 @@
 #include <string>
 #include <vector>
 
-#include "fontrules/crc32.h"
-#include "fontrules/geometry.h"
-#include "fontrules/pcl_format.h"
+#include "pcl/crc32.h"
+#include "pcl/font_size.h"
+#include "pcl/font_format.h"
 
-namespace tessel::softfont {
+namespace tessel::pcl {
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
@@ -172,4 +172,4 @@ TEST(FontCheck, RejectsAnEmptyFile) {
 }
 
 }  // namespace
-}  // namespace tessel::softfont
+}  // namespace tessel::pcl

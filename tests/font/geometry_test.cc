@@ -1,8 +1,8 @@
-#include "fontrules/geometry.h"
+#include "pcl/font_size.h"
 
 #include <gtest/gtest.h>
 
-namespace tessel::softfont {
+namespace tessel::pcl {
 namespace {
 
 // Worked by hand: 505/48 inch at 300 dpi is 3156.25 dots, shared by the most
@@ -40,4 +40,4 @@ TEST(Geometry, FileNames) {
 }
 
 }  // namespace
-}  // namespace tessel::softfont
+}  // namespace tessel::pcl

@@ -1,20 +1,25 @@
 #!/bin/sh
 # The layer check passes on the source tree and fails on a copy of it with
-# one include planted against the layers, in each direction that is wrong.
-#   check_layers_test.sh CHECK SRC_DIR
+# one include planted against the rules, in each way that is wrong.
+#   check_layers_test.sh CHECK ROOT
 set -eu
 check=$1
-src=$2
-"$check" "$src" >/dev/null
+root=$2
+"$check" "$root" >/dev/null
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
-for plant in 'page/compose.cc job/job.h' 'input/input_stream.cc printer/output_stream.h' \
-             'platform/fd_io.cc settings/settings.h'; do
+for plant in 'src/page/compose.cc job/job.h' 'src/input/input_stream.cc printer/output_stream.h' \
+             'src/platform/fd_io.cc settings/settings.h' 'src/printer/font.cc support/memory_source.h' \
+             'pcl/cp437.cc printer/font.h' 'render/printer.cc printer/font.h' \
+             'tools/fontgen/main.cc render/render.h' 'tests/e2e/sandbox.cc job/job.h'; do
   set -- $plant
-  rm -rf "$scratch/src"
-  cp -r "$src" "$scratch/src"
-  printf '#include "%s"\n' "$2" >> "$scratch/src/$1"
-  if "$check" "$scratch/src" 2>"$scratch/said"; then
+  rm -rf "$scratch/tree"
+  mkdir "$scratch/tree"
+  for top in src pcl render tools tests fuzz; do
+    cp -r "$root/$top" "$scratch/tree/"
+  done
+  printf '#include "%s"\n' "$2" >> "$scratch/tree/$1"
+  if "$check" "$scratch/tree" 2>"$scratch/said"; then
     echo "the check let $1 include $2" >&2
     exit 1
   fi

@@ -25,7 +25,7 @@
 namespace {
 
 namespace fs = std::filesystem;
-using tessel::softfont::GlyphImage;
+using tessel::pcl::GlyphImage;
 
 const std::string kTessel = TESSEL_BINARY;
 const std::string kRender = TESSEL_RENDER_BINARY;
@@ -143,7 +143,7 @@ class ExpectedPage {
 
 std::map<int, GlyphImage> font_glyphs(const std::string& file) {
   std::string bytes = read_file(file);
-  auto font = tessel::softfont::read_soft_font(
+  auto font = tessel::pcl::read_soft_font(
       std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
   std::map<int, GlyphImage> glyphs;
   for (const auto& c : font.chars) glyphs[c.code] = c.image;

@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "fontrules/crc32.h"
+#include "pcl/crc32.h"
 
-#include "printer/font.h"
+#include "pcl/font_size.h"
 #include "printer/font_check.h"
 
 namespace tessel {
@@ -23,7 +23,7 @@ TEST(FontName, DigitFollowsLinesAndBias) {
       {96, 32767, false, "8font.2cl"}, {96, -32768, false, "1font.2cl"},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(font_file_name(c.lines, c.bias, c.thin), c.name) << c.lines << " " << c.bias;
+    EXPECT_EQ(pcl::font_file_name(pcl::font_size_digit(c.lines, c.bias), c.thin), c.name) << c.lines << " " << c.bias;
 }
 
 TEST(FontCheck, EveryDownloadCommandHasItsBytes) {
@@ -52,7 +52,7 @@ std::string sealed(std::string bytes) {
   const size_t digits = bytes.find(" CRC32 00000000") + 7;
   std::vector<uint8_t> data(bytes.begin(), bytes.end());
   char crc[9];
-  std::snprintf(crc, sizeof crc, "%08X", static_cast<unsigned>(softfont::crc32(data)));
+  std::snprintf(crc, sizeof crc, "%08X", static_cast<unsigned>(pcl::crc32(data)));
   return bytes.replace(digits, 8, crc);
 }
 

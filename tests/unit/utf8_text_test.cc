@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "fontrules/cp437.h"
+#include "pcl/cp437.h"
 #include "input/kept_bytes.h"
 #include "input/read_ahead.h"
 #include "input/utf8_source.h"
@@ -156,11 +156,11 @@ TEST_F(Utf8TextTest, EveryCharacterOfTheFontsCodePage) {
   };
   for (int code = 32; code < 256; ++code) {
     if (code == 127) continue;
-    EXPECT_EQ(text.decode(utf8(softfont::cp437_to_unicode(code))), std::string(1, static_cast<char>(code)))
+    EXPECT_EQ(text.decode(utf8(pcl::cp437_to_unicode(code))), std::string(1, static_cast<char>(code)))
         << code;
   }
   for (int code = 1; code < 32; ++code) {
-    std::string out = text.decode(utf8(softfont::cp437_to_unicode(code)));
+    std::string out = text.decode(utf8(pcl::cp437_to_unicode(code)));
     for (char b : out) EXPECT_GE(static_cast<unsigned char>(b), 32) << code;
   }
 }

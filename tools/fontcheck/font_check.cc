@@ -5,11 +5,11 @@
 #include <set>
 #include <string_view>
 
-#include "fontrules/cp437.h"
-#include "fontrules/crc32.h"
-#include "fontrules/pcl_format.h"
+#include "pcl/cp437.h"
+#include "pcl/crc32.h"
+#include "pcl/font_format.h"
 
-namespace tessel::softfont {
+namespace tessel::pcl {
 namespace {
 
 using Problems = std::vector<std::string>;
@@ -122,4 +122,4 @@ std::vector<std::string> check_soft_font(std::span<const std::uint8_t> bytes,
   return problems;
 }
 
-}  // namespace tessel::softfont
+}  // namespace tessel::pcl

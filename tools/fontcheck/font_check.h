@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "fontcheck/pcl_reader.h"
-#include "fontrules/geometry.h"
+#include "pcl/font_size.h"
 
-namespace tessel::softfont {
+namespace tessel::pcl {
 
 constexpr std::size_t kMaxFontFileSize = 65535;
 
@@ -27,6 +27,6 @@ std::vector<std::string> check_soft_font(std::span<const std::uint8_t> bytes,
 // The rules on the glyphs and header alone, for a font already read.
 std::vector<std::string> check_metrics(const SoftFont& font, const CellLimits& limits);
 
-}  // namespace tessel::softfont
+}  // namespace tessel::pcl
 
 #endif

@@ -13,7 +13,7 @@
 
 namespace {
 
-using namespace tessel::softfont;
+using namespace tessel::pcl;
 
 bool check_file(const std::string& path) {
   const std::string name = path.substr(path.find_last_of('/') + 1);

@@ -2,9 +2,9 @@
 
 #include <string_view>
 
-#include "fontrules/pcl_format.h"
+#include "pcl/font_format.h"
 
-namespace tessel::softfont {
+namespace tessel::pcl {
 namespace {
 
 class Cursor {
@@ -133,4 +133,4 @@ SoftFont read_soft_font(std::span<const std::uint8_t> bytes) {
   return font;
 }
 
-}  // namespace tessel::softfont
+}  // namespace tessel::pcl

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "fontrules/glyph.h"
+#include "pcl/glyph.h"
 
-namespace tessel::softfont {
+namespace tessel::pcl {
 
 // The fields of a format 0 font descriptor, as read.
 struct FontHeader {
@@ -67,6 +67,6 @@ class FontFormatError : public std::runtime_error {
 // match the declared width and height.
 SoftFont read_soft_font(std::span<const std::uint8_t> bytes);
 
-}  // namespace tessel::softfont
+}  // namespace tessel::pcl
 
 #endif

@@ -3,7 +3,7 @@
 #include <array>
 #include <cstddef>
 
-namespace tessel::softfont {
+namespace tessel::pcl {
 namespace {
 
 // Line weight of each arm of a box-drawing character.
@@ -157,4 +157,4 @@ std::optional<GlyphImage> draw_cell_graphic(int code, const CellBox& cell) {
   return std::nullopt;
 }
 
-}  // namespace tessel::softfont
+}  // namespace tessel::pcl

@@ -3,9 +3,9 @@
 
 #include <optional>
 
-#include "fontrules/glyph.h"
+#include "pcl/glyph.h"
 
-namespace tessel::softfont {
+namespace tessel::pcl {
 
 struct CellBox {
   int width = 0;
@@ -19,6 +19,6 @@ struct CellBox {
 // nothing for other codes. The image covers the whole cell.
 std::optional<GlyphImage> draw_cell_graphic(int code, const CellBox& cell);
 
-}  // namespace tessel::softfont
+}  // namespace tessel::pcl
 
 #endif

@@ -5,9 +5,9 @@
 #include <stdexcept>
 
 #include "fontgen/pcl_encode.h"
-#include "fontrules/pcl_format.h"
+#include "pcl/font_format.h"
 
-namespace tessel::softfont {
+namespace tessel::pcl {
 namespace {
 
 GlyphImage pad(const GlyphImage& image, int left, int top, int bottom) {
@@ -63,4 +63,4 @@ GlyphImage byte_safe_glyph(const GlyphImage& image, const CellRoom& room,
   throw std::runtime_error("cannot lay out a glyph without the byte 26");
 }
 
-}  // namespace tessel::softfont
+}  // namespace tessel::pcl

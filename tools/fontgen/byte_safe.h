@@ -1,9 +1,9 @@
 #ifndef TESSEL_TOOLS_FONTGEN_BYTE_SAFE_H
 #define TESSEL_TOOLS_FONTGEN_BYTE_SAFE_H
 
-#include "fontrules/glyph.h"
+#include "pcl/glyph.h"
 
-namespace tessel::softfont {
+namespace tessel::pcl {
 
 // Room around a glyph inside its cell, in dots.
 struct CellRoom {
@@ -22,6 +22,6 @@ struct CellRoom {
 GlyphImage byte_safe_glyph(const GlyphImage& image, const CellRoom& room,
                            int delta_x_quarter_dots);
 
-}  // namespace tessel::softfont
+}  // namespace tessel::pcl
 
 #endif

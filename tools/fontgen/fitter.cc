@@ -7,10 +7,10 @@
 
 #include "fontgen/boxdraw.h"
 #include "fontgen/glyph_ops.h"
-#include "fontrules/cp437.h"
-#include "fontrules/pcl_format.h"
+#include "pcl/cp437.h"
+#include "pcl/font_format.h"
 
-namespace tessel::softfont {
+namespace tessel::pcl {
 namespace {
 
 struct InkBounds {
@@ -143,4 +143,4 @@ GlyphImage fit_glyph(const FaceRenderer& face, const FontPlan& plan, int code) {
   return render_to_fit(face, plan, cp437_to_unicode(code));
 }
 
-}  // namespace tessel::softfont
+}  // namespace tessel::pcl

@@ -2,10 +2,10 @@
 #define TESSEL_TOOLS_FONTGEN_FITTER_H
 
 #include "fontgen/renderer.h"
-#include "fontrules/geometry.h"
-#include "fontrules/glyph.h"
+#include "pcl/font_size.h"
+#include "pcl/glyph.h"
 
-namespace tessel::softfont {
+namespace tessel::pcl {
 
 // Limits on the shape of the type: how far it may be condensed or widened
 // (x size over y size), and whether stems thicker than a dot are thinned.
@@ -37,6 +37,6 @@ FontPlan plan_font(const FaceRenderer& face, const CellLimits& cell,
 // capitals, wide symbols); the line graphics are drawn to the cell edges.
 GlyphImage fit_glyph(const FaceRenderer& face, const FontPlan& plan, int code);
 
-}  // namespace tessel::softfont
+}  // namespace tessel::pcl
 
 #endif

@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <algorithm>
 
-namespace tessel::softfont {
+namespace tessel::pcl {
 
 GlyphImage trim(const GlyphImage& image) {
   int x0 = image.width, x1 = -1, y0 = image.height, y1 = -1;
@@ -46,4 +46,4 @@ GlyphImage blank_glyph() {
   return blank;
 }
 
-}  // namespace tessel::softfont
+}  // namespace tessel::pcl

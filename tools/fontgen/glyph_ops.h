@@ -1,9 +1,9 @@
 #ifndef TESSEL_TOOLS_FONTGEN_GLYPH_OPS_H
 #define TESSEL_TOOLS_FONTGEN_GLYPH_OPS_H
 
-#include "fontrules/glyph.h"
+#include "pcl/glyph.h"
 
-namespace tessel::softfont {
+namespace tessel::pcl {
 
 // The image cut down to its inked rows and columns, offsets kept true; a
 // glyph without ink comes back 0 by 0.
@@ -19,6 +19,6 @@ GlyphImage thin_stems(const GlyphImage& image);
 // least one row and column, so it is one blank dot just above the baseline.
 GlyphImage blank_glyph();
 
-}  // namespace tessel::softfont
+}  // namespace tessel::pcl
 
 #endif

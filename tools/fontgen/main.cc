@@ -12,12 +12,12 @@
 #include "fontgen/fitter.h"
 #include "fontgen/pcl_writer.h"
 #include "fontgen/renderer.h"
-#include "fontrules/cp437.h"
-#include "fontrules/geometry.h"
+#include "pcl/cp437.h"
+#include "pcl/font_size.h"
 
 namespace {
 
-using namespace tessel::softfont;
+using namespace tessel::pcl;
 
 // The normal variant may be condensed to four fifths; more would make the
 // letters hard to tell apart, and the spare height then gives the lines air.

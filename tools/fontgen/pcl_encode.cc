@@ -4,9 +4,9 @@
 #include <algorithm>
 #include <string>
 
-#include "fontrules/pcl_format.h"
+#include "pcl/font_format.h"
 
-namespace tessel::softfont {
+namespace tessel::pcl {
 
 void put_u16(Bytes& out, int value) {
   const auto word = static_cast<std::uint16_t>(value);
@@ -51,4 +51,4 @@ bool contains_byte(const Bytes& bytes, std::uint8_t value) {
   return std::find(bytes.begin(), bytes.end(), value) != bytes.end();
 }
 
-}  // namespace tessel::softfont
+}  // namespace tessel::pcl

@@ -5,9 +5,9 @@
 #include <string_view>
 #include <vector>
 
-#include "fontrules/glyph.h"
+#include "pcl/glyph.h"
 
-namespace tessel::softfont {
+namespace tessel::pcl {
 
 using Bytes = std::vector<std::uint8_t>;
 
@@ -27,6 +27,6 @@ Bytes encode_bitmap(const GlyphImage& image);
 
 bool contains_byte(const Bytes& bytes, std::uint8_t value);
 
-}  // namespace tessel::softfont
+}  // namespace tessel::pcl
 
 #endif

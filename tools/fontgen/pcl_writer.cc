@@ -7,10 +7,10 @@
 #include <string_view>
 
 #include "fontgen/byte_safe.h"
-#include "fontrules/crc32.h"
-#include "fontrules/pcl_format.h"
+#include "pcl/crc32.h"
+#include "pcl/font_format.h"
 
-namespace tessel::softfont {
+namespace tessel::pcl {
 namespace {
 
 // The source outlines' notice travels with every font made from them.
@@ -121,4 +121,4 @@ Bytes write_soft_font(const FontPlan& plan, const std::map<int, GlyphImage>& gly
   return file;
 }
 
-}  // namespace tessel::softfont
+}  // namespace tessel::pcl

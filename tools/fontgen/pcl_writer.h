@@ -7,7 +7,7 @@
 #include "fontgen/fitter.h"
 #include "fontgen/pcl_encode.h"
 
-namespace tessel::softfont {
+namespace tessel::pcl {
 
 // The whole soft font download for a plan and its glyphs by code: the font
 // header (descriptor and copyright text, which ends in the file's CRC), then
@@ -15,6 +15,6 @@ namespace tessel::softfont {
 // Throws std::runtime_error if any byte would be 26.
 Bytes write_soft_font(const FontPlan& plan, const std::map<int, GlyphImage>& glyphs);
 
-}  // namespace tessel::softfont
+}  // namespace tessel::pcl
 
 #endif

@@ -5,7 +5,7 @@
 
 #include <stdexcept>
 
-namespace tessel::softfont {
+namespace tessel::pcl {
 
 struct FaceRenderer::Handles {
   FT_Library library = nullptr;
@@ -72,4 +72,4 @@ RenderedGlyph FaceRenderer::render(char32_t code_point, const RenderStyle& style
   return result;
 }
 
-}  // namespace tessel::softfont
+}  // namespace tessel::pcl

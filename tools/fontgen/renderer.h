@@ -3,9 +3,9 @@
 
 #include <string>
 
-#include "fontrules/glyph.h"
+#include "pcl/glyph.h"
 
-namespace tessel::softfont {
+namespace tessel::pcl {
 
 // How a glyph is scaled: FreeType pixel sizes; a smaller x size condenses.
 struct RenderStyle {
@@ -36,6 +36,6 @@ class FaceRenderer {
   Handles* handles_;
 };
 
-}  // namespace tessel::softfont
+}  // namespace tessel::pcl
 
 #endif

@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "fontrules/glyph.h"
+#include "pcl/glyph.h"
 
-namespace tessel::softfont {
+namespace tessel::pcl {
 
 // An 8-bit grey picture, 0 black and 255 white, that starts white.
 struct Canvas {
@@ -40,6 +40,6 @@ struct Canvas {
   }
 };
 
-}  // namespace tessel::softfont
+}  // namespace tessel::pcl
 
 #endif

@@ -19,7 +19,7 @@
 
 namespace {
 
-using namespace tessel::softfont;
+using namespace tessel::pcl;
 
 std::vector<std::uint8_t> read_file(const std::string& path) {
   std::ifstream in(path, std::ios::binary);

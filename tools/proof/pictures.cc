@@ -2,7 +2,7 @@
 
 #include <map>
 
-namespace tessel::softfont {
+namespace tessel::pcl {
 namespace {
 
 std::map<int, const GlyphImage*> by_code(const SoftFont& font) {
@@ -30,4 +30,4 @@ Canvas glyph_chart(const SoftFont& font, int scale) {
   return chart;
 }
 
-}  // namespace tessel::softfont
+}  // namespace tessel::pcl

@@ -7,9 +7,9 @@
 #include <stdexcept>
 #include <string_view>
 
-#include "fontrules/crc32.h"
+#include "pcl/crc32.h"
 
-namespace tessel::softfont {
+namespace tessel::pcl {
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
@@ -79,4 +79,4 @@ void write_png(const std::string& path, const Canvas& canvas) {
   if (!out.flush()) throw std::runtime_error("cannot write " + path);
 }
 
-}  // namespace tessel::softfont
+}  // namespace tessel::pcl

@@ -5,12 +5,12 @@
 
 #include "proof/canvas.h"
 
-namespace tessel::softfont {
+namespace tessel::pcl {
 
 // Writes the canvas as a greyscale PNG: one bit a pixel when it holds only
 // black and white, eight otherwise. Throws std::runtime_error on failure.
 void write_png(const std::string& path, const Canvas& canvas);
 
-}  // namespace tessel::softfont
+}  // namespace tessel::pcl
 
 #endif

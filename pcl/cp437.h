@@ -1,11 +1,11 @@
-#ifndef TESSEL_TOOLS_FONTRULES_CP437_H
-#define TESSEL_TOOLS_FONTRULES_CP437_H
+#ifndef TESSEL_PCL_CP437_H
+#define TESSEL_PCL_CP437_H
 
 #include <array>
 
 // Shared by the printing program, the font tools and tessel-render: leaf
 // code with no dependencies of its own.
-namespace tessel::softfont {
+namespace tessel::pcl {
 
 // The pictures the IBM PC shows for bytes 0 to 31.
 inline constexpr std::array<char16_t, 32> kControlPictures = {
@@ -50,6 +50,6 @@ char32_t cp437_to_unicode(int code);
 // codes that need a glyph.
 bool needs_glyph(int code);
 
-}  // namespace tessel::softfont
+}  // namespace tessel::pcl
 
 #endif

@@ -1,6 +1,6 @@
-#include "fontrules/crc32.h"
+#include "pcl/crc32.h"
 
-namespace tessel::softfont {
+namespace tessel::pcl {
 
 std::uint32_t crc32(std::span<const std::uint8_t> bytes) {
   std::uint32_t crc = 0xFFFFFFFFu;
@@ -12,4 +12,4 @@ std::uint32_t crc32(std::span<const std::uint8_t> bytes) {
   return ~crc;
 }
 
-}  // namespace tessel::softfont
+}  // namespace tessel::pcl

@@ -1,5 +1,5 @@
-#ifndef TESSEL_TOOLS_FONTRULES_PCL_FORMAT_H
-#define TESSEL_TOOLS_FONTRULES_PCL_FORMAT_H
+#ifndef TESSEL_PCL_FONT_FORMAT_H
+#define TESSEL_PCL_FONT_FORMAT_H
 
 #include <cstdint>
 #include <string_view>
@@ -7,7 +7,7 @@
 // The parts of the PCL 5 bitmap soft font format our fonts use: a font
 // header with a format 0 descriptor, and per character a format 4, class 1
 // (uncompressed bitmap) descriptor. Numbers in them are big-endian.
-namespace tessel::softfont::pcl {
+namespace tessel::pcl {
 
 constexpr std::uint8_t kEsc = 27;
 // The program replaces this byte on the way to the printer, so a font must
@@ -82,6 +82,6 @@ constexpr int kBitmapClass = 1;
 constexpr std::string_view kCrcTag = " CRC32 ";
 constexpr int kCrcDigits = 8;
 
-}  // namespace tessel::softfont::pcl
+}  // namespace tessel::pcl
 
 #endif

@@ -1,8 +1,8 @@
-#include "fontrules/cp437.h"
+#include "pcl/cp437.h"
 
 #include <cstddef>
 
-namespace tessel::softfont {
+namespace tessel::pcl {
 
 char32_t cp437_to_unicode(int code) {
   if (code < 0 || code > 255) return 0;
@@ -18,4 +18,4 @@ bool needs_glyph(int code) {
   return code != 27;
 }
 
-}  // namespace tessel::softfont
+}  // namespace tessel::pcl

@@ -1,11 +1,11 @@
-#ifndef TESSEL_TOOLS_FONTRULES_GLYPH_H
-#define TESSEL_TOOLS_FONTRULES_GLYPH_H
+#ifndef TESSEL_PCL_GLYPH_H
+#define TESSEL_PCL_GLYPH_H
 
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
-namespace tessel::softfont {
+namespace tessel::pcl {
 
 // A one-bit glyph image placed against its reference point, the way a PCL
 // bitmap character is: the reference point lies on the baseline at the left
@@ -28,6 +28,6 @@ struct GlyphImage {
   }
 };
 
-}  // namespace tessel::softfont
+}  // namespace tessel::pcl
 
 #endif
