@@ -273,6 +273,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const long page_limit = static_cast<long>(all_input.size()) + static_cast<long>(files) + 3;
   Run run(job.get(), memory.get(), all_input, page_limit);
   job->printer.output_stream = std::make_unique<tessel::OutputStream>(std::move(memory));
+  // Only the pages are checked, not the once-per-run set-up.
+  job->printer.set_up = true;
 
   // Lost-text check: only where the settings promise every byte a place.
   bool keeps_everything = s.truncate_lines == 0 && s.fixpage == 0 && s.delimit_pages == 0 &&

@@ -4,6 +4,7 @@
 
 #include "input/input_source.h"
 #include "platform/dir_search.h"
+#include "platform/file_kind.h"
 
 namespace tessel {
 namespace {
@@ -18,16 +19,30 @@ void pass_over_output(const InputSequence& seq, const std::string& prefix,
   });
 }
 
-bool is_standard_input(const std::string& name) {
-  std::optional<FileIdentity> file = file_identity(name);
-  return file && file == file_identity(0);
+// A name without wildcards that leads to nothing printable is a mistake
+// to report, unlike a pattern that matches nothing. An empty name (two
+// separators in a row on the typed line) names nothing.
+void report_unprintable_name(InputSequence& seq, Console& console) {
+  const std::string& name = seq.current_pattern;
+  if (name.empty() || is_pattern(name)) return;
+  std::string shown = printable_name(name);
+  if (file_kind(name) == FileKind::unusable)
+    console.write(format("%s is not a file\n", shown.c_str()));
+  else
+    console.write(format("cannot find %s\n", shown.c_str()));
+  seq.name_not_found = true;
 }
 
 }  // namespace
 
+bool leads_to_standard_input(const std::string& name) {
+  std::optional<FileIdentity> file = file_identity(name);
+  return file && file == file_identity(0);
+}
+
 bool names_standard_input(const InputSequence& seq) {
   return std::any_of(seq.file_names.begin(), seq.file_names.end(), [](const std::string& name) {
-    return !is_pattern(name) && is_standard_input(name);
+    return !is_pattern(name) && leads_to_standard_input(name);
   });
 }
 
@@ -54,7 +69,10 @@ InputOpen open_next_pattern(InputSequence& seq, Console& console) {
     seq.next_match = 0;
     seq.prefix_length = directory_prefix_length(seq.current_pattern);
     pass_over_output(seq, seq.current_pattern.substr(0, seq.prefix_length), seq.matches);
-    if (seq.matches.empty()) continue;
+    if (seq.matches.empty()) {
+      report_unprintable_name(seq, console);
+      continue;
+    }
     return open_input_file(seq, console);
   }
   seq.matches.clear();
@@ -65,9 +83,9 @@ InputOpen open_next_pattern(InputSequence& seq, Console& console) {
 InputOpen open_input_file(InputSequence& seq, Console& console) {
   seq.current_file_name = seq.current_pattern.substr(0, seq.prefix_length) +
                           seq.matches[seq.next_match++];
-  console.write(format("printing %s\n", seq.current_file_name.c_str()));
+  console.write(format("printing %s\n", printable_name(seq.current_file_name).c_str()));
   seq.footer_name = seq.utf8 ? seq.utf8->decode(seq.current_file_name) : seq.current_file_name;
-  if (is_standard_input(seq.current_file_name)) console.keep_off_standard_input();
+  if (leads_to_standard_input(seq.current_file_name)) console.keep_off_standard_input();
   auto source = open_input_source(seq, seq.current_file_name, seq.read_streams_again);
   if (!source) {
     seq.input_stream.finish();

@@ -15,6 +15,12 @@
 
 namespace tessel {
 
+// A stream that could not be copied to be read twice: which, and why.
+struct CopyFailure {
+  std::string source;  // "standard input", or the stream's name
+  CopyProblem problem;
+};
+
 struct InputSequence {
   // The names and patterns to print, and the next one to open.
   std::vector<std::string> file_names;
@@ -39,6 +45,11 @@ struct InputSequence {
   // A file was found but could not be opened or read to its end; the run
   // then ends with an error instead of reporting success.
   bool read_failed = false;
+  // Why, when the file was a stream that could not be copied.
+  std::optional<CopyFailure> copy_failure;
+  // A name without wildcards led to no file; the others are printed, and
+  // the run ends with an error.
+  bool name_not_found = false;
   // The file the output goes into, when it is one: never read as input.
   std::optional<FileIdentity> output_identity;
 };
@@ -46,14 +57,19 @@ struct InputSequence {
 enum class InputOpen { opened, none };
 
 // Closes the current file and opens the next one the names lead to,
-// announcing it on the console. A file that is found but cannot be opened
-// ends the sequence, with read_failed set. When the file is standard
+// announcing it on the console. A name without wildcards that leads to no
+// file is reported there and passed over, with name_not_found set; a
+// pattern that matches nothing is passed over in silence. A file that is
+// found but cannot be opened ends the sequence, with read_failed set. When the file is standard
 // input, the console's prompts are kept off it.
 InputOpen open_next_input(InputSequence& seq, Console& console);
 
 // The first name that is not a pattern and names the output file itself,
 // which would be read while it grows; empty when there is none.
 std::string input_that_is_the_output(const InputSequence& seq);
+
+// Whether a name leads to the file that standard input is.
+bool leads_to_standard_input(const std::string& name);
 
 // Whether a name that is not a pattern leads to standard input, whose
 // bytes are then text to print rather than keys.

@@ -1,5 +1,7 @@
 #include "job/driver.h"
 
+#include <cstring>
+
 #include "input/input_sequence.h"
 #include "job/command_line.h"
 #include "job/exit.h"
@@ -20,6 +22,25 @@ namespace {
 
 constexpr size_t TYPED_LINE_LENGTH = 79;
 constexpr const char* kGeometryOutOfRange = "page geometry out of range\n";
+
+// Why the input ended in failure: a stream that could not be copied says
+// why; any other file that was found but not read is a filename error.
+std::string input_failure(const InputSequence& input) {
+  if (!input.copy_failure) return "filename error\n";
+  std::string source = printable_name(input.copy_failure->source);
+  const CopyProblem& problem = input.copy_failure->problem;
+  if (problem.kind == CopyProblem::Kind::unreadable)
+    return format("cannot read %s: %s\n", source.c_str(), std::strerror(problem.error));
+  std::string why = problem.kind == CopyProblem::Kind::too_long
+                        ? format("longer than %d MiB", static_cast<int>(kMaxCopyBytes >> 20))
+                        : std::strerror(problem.error);
+  return format("cannot copy %s to %s: %s\n", source.c_str(), temporary_directory().c_str(),
+                why.c_str());
+}
+
+// A name that led to no file was reported where it came; the others are
+// printed, and the run still ends as failed.
+int end_code(const Job& job) { return job.input.name_not_found ? 1 : 0; }
 
 void choose_console_stream(Job& job) {
   job.console.use_error_stream(names_standard_output(job.settings.output_name));
@@ -45,6 +66,7 @@ NextFile open_next_file(Job& job) {
   job.composer.start_file();
   if (open_next_input(job.input, job.console) == InputOpen::none) return NextFile::none;
   if (job.settings.automargin != 0) fit_automargin(job);
+  if (!job.printer.set_up) send_printer_setup(job.printer);
   if (send_horizontal_setup(job.printer, layout_of(job.settings)) ==
       HorizontalSetup::out_of_range) {
     job.stop_message = kGeometryOutOfRange;
@@ -105,17 +127,13 @@ void choose_paper(Job& job, const std::string& name) {
 void open_output(Job& job) {
   choose_paper(job, system_paper_name());
   job.printer.output_stream = open_printer(job.settings.output_name);
+  job.printer.set_up = false;
   if (!job.printer.output_stream) fail(job, "cannot open printer\n");
   job.input.output_identity = job.printer.output_stream->identity();
   std::string name = input_that_is_the_output(job.input);
   if (name.empty()) return;
   job.printer.output_stream.reset();  // nothing sent, not even the reset
   fail(job, format("%s is the output file\n", name.c_str()).c_str());
-}
-
-void send_setup(Job& job) {
-  send_printer_setup(job.printer);
-  check_output(job);
 }
 
 // Reads the font whole, refusing one that is cut short before anything of
@@ -153,7 +171,6 @@ void start_even_pages(Job& job) {
     fail(job, format("cannot open font file %s\n", job.printer.font.path.c_str()).c_str());
   load_chosen_font(job);
   open_output(job);
-  send_setup(job);
   job.printer.last_horizontal_setup.reset();
 }
 
@@ -209,14 +226,13 @@ void drive(Job& job, const std::vector<std::string_view>& args) {
   if (job.input.file_names.empty()) fail(job, "no filenames specified\n");
   job.input.file_index = 0;
   open_output(job);
-  send_setup(job);
   open_first_input(job);
   for (;;) {
     run_pass(job);
-    if (job.input.read_failed) fail(job, "filename error\n");
+    if (job.input.read_failed) fail(job, input_failure(job.input).c_str());
     int16_t pass = job.settings.odd_even;
     job.settings.odd_even = wrap16(pass + 1);
-    if (pass != 0) finish_and_exit(job, 0);
+    if (pass != 0) finish_and_exit(job, end_code(job));
     ask_for_even_pass(job);
     restart_input(job);
   }
@@ -234,7 +250,7 @@ void locate_program_path(Job& job) {
 void open_first_input(Job& job) {
   switch (open_next_file(job)) {
     case NextFile::opened: return;
-    case NextFile::none: fail(job, "filename error\n");
+    case NextFile::none: fail(job, input_failure(job.input).c_str());
     case NextFile::stop: fail(job, job.stop_message);
   }
 }
@@ -296,7 +312,7 @@ void ask_for_even_pass(Job& job) {
   for (;;) {
     int key = job.console.read_key();
     // With nobody left to answer, stop rather than wait forever.
-    if (key == -1 || key == 'x' || key == 'X') finish_and_exit(job, 0);
+    if (key == -1 || key == 'x' || key == 'X') finish_and_exit(job, end_code(job));
     if (key == 'y' || key == 'Y') return;
   }
 }

@@ -5,6 +5,8 @@
 #include <fnmatch.h>
 #include <sys/stat.h>
 
+#include "platform/fd_io.h"
+#include "platform/file_identity.h"
 #include "platform/file_kind.h"
 
 namespace tessel {
@@ -13,6 +15,14 @@ namespace {
 bool is_ordinary_file(const std::string& path) {
   struct stat info;
   return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+// A standard input that was closed when the program started has nothing
+// behind it: a name for it (/dev/stdin) leads nowhere.
+bool is_closed_standard_input(const std::string& path) {
+  if (!standard_input_was_closed()) return false;
+  std::optional<FileIdentity> file = file_identity(path);
+  return file && file == file_identity(0);
 }
 
 bool has_wildcard(const std::string& name) {
@@ -37,7 +47,9 @@ std::vector<std::string> find_matching_files(const std::string& pattern) {
   std::vector<std::string> matches;
   if (name.empty()) return matches;
   if (!has_wildcard(name)) {
-    if (file_kind(pattern) != FileKind::unusable) matches.push_back(name);
+    FileKind kind = file_kind(pattern);
+    bool printable = kind == FileKind::ordinary || kind == FileKind::stream;
+    if (printable && !is_closed_standard_input(pattern)) matches.push_back(name);
     return matches;
   }
   DIR* dir = opendir(prefix.empty() ? "." : prefix.c_str());

@@ -18,6 +18,9 @@ void ensure_standard_descriptors();
 // True when standard output was closed when the program started: output
 // sent there would only reach the /dev/null put in its place.
 bool standard_output_was_closed();
+// True when standard input was closed when the program started: a name
+// for it leads to the empty stand-in, not to text.
+bool standard_input_was_closed();
 
 }  // namespace tessel
 

@@ -10,6 +10,12 @@ std::optional<FileIdentity> file_identity(const std::string& path) {
   return FileIdentity{info.st_dev, info.st_ino};
 }
 
+std::optional<FileIdentity> regular_file_identity(int fd) {
+  struct stat info;
+  if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
+  return FileIdentity{info.st_dev, info.st_ino};
+}
+
 std::optional<FileIdentity> file_identity(int fd) {
   struct stat info;
   if (fstat(fd, &info) != 0) return std::nullopt;

@@ -18,6 +18,9 @@ struct FileIdentity {
 std::optional<FileIdentity> file_identity(const std::string& path);
 // The file open on a descriptor.
 std::optional<FileIdentity> file_identity(int fd);
+// The same, when it is a regular file: one that could be read back while
+// it is written. Devices (/dev/null), pipes and terminals have none.
+std::optional<FileIdentity> regular_file_identity(int fd);
 
 }  // namespace tessel
 

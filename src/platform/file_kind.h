@@ -7,7 +7,8 @@ namespace tessel {
 
 // What a name leads to, links followed, as far as printing it goes.
 enum class FileKind {
-  unusable,  // missing, a directory, a socket, a block device
+  missing,   // nothing there, or a link that leads nowhere
+  unusable,  // a directory, a socket, a block device
   ordinary,  // a regular file, which can be read again from its start
   stream,    // a FIFO or character device: its bytes can be read once
 };

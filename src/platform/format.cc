@@ -18,4 +18,11 @@ std::string format(const char* fmt, ...) {
   return text;
 }
 
+std::string printable_name(std::string_view name) {
+  std::string shown(name);
+  for (char& c : shown)
+    if (static_cast<unsigned char>(c) < 32) c = '?';
+  return shown;
+}
+
 }  // namespace tessel

@@ -29,7 +29,7 @@ class FdDevice : public OutputDevice {
     fd_ = -1;
     return ::close(fd) == 0;
   }
-  std::optional<FileIdentity> identity() const override { return file_identity(fd_); }
+  std::optional<FileIdentity> identity() const override { return regular_file_identity(fd_); }
   bool reader_gone() const override { return reader_gone_; }
 
  private:

@@ -19,7 +19,8 @@ class OutputDevice {
   // Ends the output; false when the device reports a failure at the end
   // (a spooler that exits with an error, a file that cannot be flushed).
   virtual bool close() = 0;
-  // The file the stream goes into, when it is one that could also be read.
+  // The file the stream goes into, when it is a regular file, which could
+  // be read back while it grows.
   virtual std::optional<FileIdentity> identity() const { return std::nullopt; }
   // A write failed because the pipe's reader has gone (EPIPE).
   virtual bool reader_gone() const { return false; }

@@ -10,11 +10,6 @@
 namespace tessel {
 namespace {
 
-std::string temporary_directory() {
-  const char* dir = std::getenv("TMPDIR");
-  return dir && *dir ? dir : "/tmp";
-}
-
 // A file with no name, removed by the system when it is closed.
 int unnamed_temporary_file() {
   std::string dir = temporary_directory();
@@ -26,12 +21,28 @@ int unnamed_temporary_file() {
   return fd;
 }
 
-bool copy_all(int from, int to) {
+using Kind = CopyProblem::Kind;
+
+// The whole stream, up to the limit; false with the problem otherwise.
+bool copy_all(int from, int to, CopyProblem& problem) {
   char buffer[1 << 16];
+  off_t copied = 0;
   for (;;) {
     ssize_t got = read_some(from, buffer, sizeof buffer);
     if (got == 0) return true;
-    if (got < 0 || !write_all(to, buffer, static_cast<size_t>(got))) return false;
+    if (got < 0) {
+      problem = {Kind::unreadable, errno};
+      return false;
+    }
+    copied += got;
+    if (copied > kMaxCopyBytes) {
+      problem = {Kind::too_long};
+      return false;
+    }
+    if (!write_all(to, buffer, static_cast<size_t>(got))) {
+      problem = {Kind::unstored, errno};
+      return false;
+    }
   }
 }
 
@@ -56,11 +67,20 @@ class CopySource : public ByteSource {
 
 }  // namespace
 
-std::unique_ptr<SpooledCopy> SpooledCopy::make(const std::string& path) {
+std::string temporary_directory() {
+  const char* dir = std::getenv("TMPDIR");
+  return dir && *dir ? dir : "/tmp";
+}
+
+std::unique_ptr<SpooledCopy> SpooledCopy::make(const std::string& path, CopyProblem& problem) {
   int stream = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (stream < 0) return nullptr;
+  if (stream < 0) {
+    problem = {Kind::unopened, errno};
+    return nullptr;
+  }
   int copy = unnamed_temporary_file();
-  bool copied = copy >= 0 && copy_all(stream, copy);
+  if (copy < 0) problem = {Kind::unstored, errno};
+  bool copied = copy >= 0 && copy_all(stream, copy, problem);
   close(stream);
   if (!copied) {
     if (copy >= 0) close(copy);

@@ -49,6 +49,7 @@ void send_printer_setup(PrinterState& printer) {
   out.write_raw("\x1b(1X");
   out.write_raw(printer.vmi_command);
   out.write_raw("\x1b" "9" "\x1b&l0ll0E");
+  printer.set_up = true;
 }
 
 HorizontalSetup send_horizontal_setup(PrinterState& printer, const Layout& layout) {
@@ -60,7 +61,7 @@ HorizontalSetup send_horizontal_setup(PrinterState& printer, const Layout& layou
 
 bool restore_printer(PrinterState& printer) {
   OutputStream* out = printer.output_stream.get();
-  if (!out || out->broken()) return true;
+  if (!out || out->broken() || !printer.set_up) return true;
   out->write_raw("\x1b" "E");
   return out->flush();
 }

@@ -32,8 +32,8 @@ void send_printer_setup(PrinterState& printer);
 enum class HorizontalSetup { sent, out_of_range };
 HorizontalSetup send_horizontal_setup(PrinterState& printer, const Layout& layout);
 
-// Sends the final reset if the output is open and whole; false if that
-// write failed.
+// Sends the final reset if the output is open, set up and whole; false if
+// that write failed.
 bool restore_printer(PrinterState& printer);
 
 }  // namespace tessel

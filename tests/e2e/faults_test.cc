@@ -236,6 +236,15 @@ TEST(Faults, InputThatIsTheOutputIsRefused) {
   }
 }
 
+// Only a regular file can be read back while it is written; a device
+// such as /dev/null may be both the input and the output.
+TEST(Faults, DeviceThatIsInputAndOutputIsNoLoop) {
+  Sandbox box;
+  RunResult r = box.launch({{"-Z/dev/null", "/dev/null"}, {}});
+  EXPECT_EQ(r.exit_code, 0);
+  EXPECT_EQ(r.out, font_line(box) + "printing /dev/null\n");
+}
+
 TEST(Faults, WildcardNeverMatchesTheOutput) {
   for (bool existed : {false, true}) {
     Sandbox box;
@@ -425,7 +434,8 @@ TEST(Faults, DamagedFontIsRefused) {
 // ----- names that would speak to the printer -----
 
 // A byte below 32 in a file name would reach the printer as a command in
-// the page footer (ESC E resets it, a form feed ejects a page).
+// the page footer (ESC E resets it, a form feed ejects a page), and the
+// terminal as one in the console's "printing" line.
 TEST(Faults, ControlBytesInAFileNameNeverReachThePrinter) {
   struct Case { const char* what; std::string file, arg, shown; };
   const Case cases[] = {
@@ -438,6 +448,8 @@ TEST(Faults, ControlBytesInAFileNameNeverReachThePrinter) {
     box.write(c.file, "A\n");
     RunResult r = box.run({"-N", "-Zout.pcl", c.arg});
     EXPECT_EQ(r.exit_code, 0) << c.what;
+    // Nor the terminal: the console shows the name as the footer does.
+    EXPECT_EQ(r.out, font_line(box) + "printing " + c.shown + "\n") << c.what;
     PageShape shape;
     shape.footer_name = c.shown;
     shape.footer_number = 1;
@@ -455,9 +467,9 @@ TEST(Faults, InputsThatCannotBeRead) {
     std::string expected;  // console text after the font line
   };
   const Case cases[] = {
-      {"directory", {"adir"}, {}, "filename error\n"},
-      {"socket", {"in.socket"}, {}, "filename error\n"},
-      {"dangling link", {"dangling"}, {}, "filename error\n"},
+      {"directory", {"adir"}, {}, "adir is not a file\nfilename error\n"},
+      {"socket", {"in.socket"}, {}, "in.socket is not a file\nfilename error\n"},
+      {"dangling link", {"dangling"}, {}, "cannot find dangling\nfilename error\n"},
       // A regular file whose reading fails, whoever runs the test.
       {"read error", {"/proc/self/mem"}, {}, "printing /proc/self/mem\nfilename error\n"},
       {"permission denied", {"a.txt"}, {{"TESSEL_FAULT_DENY", "a.txt"}}, "printing a.txt\nfilename error\n"},
@@ -477,6 +489,135 @@ TEST(Faults, InputsThatCannotBeRead) {
     EXPECT_FALSE(r.timed_out) << c.what;
     EXPECT_EQ(r.exit_code, 1) << c.what;
     EXPECT_EQ(r.out, font_line(box) + c.expected + kPrompt) << c.what;
+  }
+}
+
+// A name without wildcards that leads to no file is a mistake: the other
+// files print, the name is reported where it comes, and the run fails. A
+// pattern that matches nothing is passed over in silence.
+TEST(Faults, NamedFileThatIsNotThere) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> args;
+    std::string keys;
+    int exit_code;
+    std::string console;  // after the font line
+  };
+  const Case cases[] = {
+      {"missing among others", {"a.txt", "nosuch.txt", "b.txt"}, "", 1,
+       "printing a.txt\ncannot find nosuch.txt\nprinting b.txt\n" + kPrompt},
+      {"a directory", {"a.txt", "adir", "b.txt"}, "", 1,
+       "printing a.txt\nadir is not a file\nprinting b.txt\n" + kPrompt},
+      {"control bytes in the name", {"a.txt", "no\x1b" "c\rsuch", "b.txt"}, "", 1,
+       "printing a.txt\ncannot find no?c?such\nprinting b.txt\n" + kPrompt},
+      {"both passes of odd and even pages", {"-O", "a.txt", "nosuch.txt", "b.txt"}, "y", 1,
+       "printing a.txt\ncannot find nosuch.txt\nprinting b.txt\n" + kEvenPassQuestion +
+           "yprinting a.txt\ncannot find nosuch.txt\nprinting b.txt\n" + kPrompt},
+      {"a pattern that matches nothing", {"a.txt", "nomatch*", "b.txt"}, "", 0,
+       "printing a.txt\nprinting b.txt\n"},
+      {"an empty name", {"a.txt", "", "b.txt"}, "", 0, "printing a.txt\nprinting b.txt\n"},
+  };
+  for (const Case& c : cases) {
+    Sandbox box;
+    box.write("a.txt", "A\n");
+    box.write("b.txt", "B\n");
+    std::filesystem::create_directory(box.path("adir"));
+    Launch how{{"-Zout.pcl"}, {}};
+    how.args.insert(how.args.end(), c.args.begin(), c.args.end());
+    how.input = c.keys;
+    RunResult r = box.launch(how);
+    EXPECT_EQ(r.exit_code, c.exit_code) << c.what;
+    EXPECT_EQ(r.out, font_line(box) + c.console) << c.what;
+    std::string out = box.read("out.pcl");
+    EXPECT_NE(out.find("A   "), std::string::npos) << c.what;
+    EXPECT_NE(out.find("B   "), std::string::npos) << c.what;
+    EXPECT_EQ(out.substr(out.size() - 3), "\f\x1b" "E") << c.what;
+  }
+}
+
+// Nothing to print: not even the set-up or the reset reaches the output.
+TEST(Faults, RunThatFindsNothingToPrintAddsNothing) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> args;
+    std::string before;  // in x.pcl; empty: no such file
+    std::map<std::string, std::string> faults;
+    std::string console;  // after the font line
+  };
+  const Case cases[] = {
+      {"a pattern that matches only the output it creates", {"x.*"}, "", {}, "filename error\n"},
+      {"the same, the output there before", {"x.*"}, "EARLIER RUN\n", {}, "filename error\n"},
+      {"names that lead nowhere", {"nosuch", "nomatch*"}, "", {}, "cannot find nosuch\nfilename error\n"},
+      {"a file that cannot be opened", {"a.txt"}, "", {{"TESSEL_FAULT_DENY", "a.txt"}},
+       "printing a.txt\nfilename error\n"},
+  };
+  for (const Case& c : cases) {
+    Sandbox box;
+    box.write("a.txt", "A\n");
+    if (!c.before.empty()) box.write("x.pcl", c.before);
+    Launch how{{"-Zx.pcl"}, c.faults, !c.faults.empty()};
+    how.args.insert(how.args.end(), c.args.begin(), c.args.end());
+    RunResult r = box.launch(how);
+    EXPECT_EQ(r.exit_code, 1) << c.what;
+    EXPECT_EQ(r.out, font_line(box) + c.console + kPrompt) << c.what;
+    EXPECT_EQ(box.read("x.pcl"), c.before) << c.what;
+  }
+}
+
+// With standard input closed, /dev/stdin leads nowhere; /dev/null is
+// still itself.
+TEST(Faults, ClosedStandardInput) {
+  struct Case { const char* what; std::string name; int exit_code; std::string console; };
+  const Case cases[] = {
+      {"named as /dev/stdin", "/dev/stdin", 1, "cannot find /dev/stdin\nfilename error\n" + kPrompt},
+      {"/dev/null given", "/dev/null", 0, "printing /dev/null\n"},
+  };
+  for (const Case& c : cases) {
+    Sandbox box;
+    Launch how{{"-Z-", c.name}, {}};
+    how.close_stdin = true;
+    RunResult r = box.launch(how);
+    EXPECT_FALSE(r.timed_out) << c.what;
+    EXPECT_EQ(r.exit_code, c.exit_code) << c.what;
+    EXPECT_EQ(r.err, font_line(box) + c.console) << c.what;
+    if (c.exit_code != 0) {
+      EXPECT_EQ(r.out, "") << c.what;
+    }
+  }
+}
+
+// A stream that must be read twice (-U, -O) is copied first. When that
+// cannot be done the cause is named and nothing reaches the output; a
+// stream that never ends is refused at a stated size, not when the disk
+// is full.
+TEST(Faults, StreamThatCannotBeCopied) {
+  struct Case {
+    const char* what;
+    std::string name;
+    std::string spool;  // TMPDIR, in the sandbox
+    std::map<std::string, std::string> faults;
+    std::string source, cause;
+  };
+  const Case cases[] = {
+      {"temporary directory missing", "/dev/stdin", "missing", {}, "standard input",
+       "No such file or directory"},
+      {"temporary directory full", "/dev/stdin", "spool", {{"TESSEL_FAULT_WRITE", "spool/:100"}},
+       "standard input", "No space left on device"},
+      {"a stream that never ends", "/dev/zero", "spool", {}, "/dev/zero", "longer than 64 MiB"},
+  };
+  for (const Case& c : cases) {
+    Sandbox box;
+    std::filesystem::create_directory(box.path("spool"));
+    Launch how{{"-U1", "-Zout.pcl", c.name}, c.faults, !c.faults.empty()};
+    how.env["TMPDIR"] = box.path(c.spool);
+    how.input = long_text();
+    RunResult r = box.launch(how);
+    EXPECT_FALSE(r.timed_out) << c.what;
+    EXPECT_EQ(r.exit_code, 1) << c.what;
+    EXPECT_EQ(r.out, font_line(box) + "printing " + c.name + "\ncannot copy " + c.source + " to " +
+                         box.path(c.spool) + ": " + c.cause + "\n" + kPrompt)
+        << c.what;
+    EXPECT_EQ(box.read("out.pcl"), "") << c.what;
   }
 }
 

@@ -26,9 +26,9 @@ TEST(Help, ShownForNoArgumentsAndLeadingQuestionMark) {
 TEST(Help, QuestionMarkLaterIsAFileName) {
   Sandbox box;
   RunResult r = box.run({"-Zout.pcl", "nothing", "?"});
-  EXPECT_EQ(r.out, "using font: " + box.path("7font.2cl") + "\nfilename error\n" + kPrompt);
+  EXPECT_EQ(r.out, "using font: " + box.path("7font.2cl") + "\ncannot find nothing\nfilename error\n" + kPrompt);
   EXPECT_EQ(r.exit_code, 1);
-  EXPECT_EQ(box.read("out.pcl"), default_setup().substr(0, default_setup().find("\x1b&k")) + kReset);
+  EXPECT_EQ(box.read("out.pcl"), "");
 }
 
 TEST(CommandLine, InvalidOptionsNameTheWholeArgument) {
@@ -108,7 +108,8 @@ TEST(CommandLine, LongAndOddArgumentsAreHandled) {
   EXPECT_EQ(r.exit_code, 1);
   EXPECT_EQ(r.out, std::string(1, '\n').append(3000, '-') + " is an invalid option\n" + kPrompt);
   r = box.run({"-Zout.pcl", long_name, "\xff\xfe", ""});
-  EXPECT_EQ(r.out, "using font: " + box.path("7font.2cl") + "\nfilename error\n" + kPrompt);
+  EXPECT_EQ(r.out, "using font: " + box.path("7font.2cl") + "\ncannot find " + long_name +
+                       "\ncannot find \xff\xfe\nfilename error\n" + kPrompt);
   r = box.run({"-L99999999999999999999", "-Zout.pcl", "x"});
   EXPECT_EQ(r.exit_code, 1);
 }

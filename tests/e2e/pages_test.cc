@@ -190,9 +190,9 @@ TEST(Pages, HugeLineNoLineEndAndUnreadableFiles) {
   box.write("empty.txt", "");
   mkdir(box.path("adir").c_str(), 0755);
   RunResult r = box.run({"-Zout.pcl", "empty.txt", "adir", "noeol.txt", "big.txt"});
-  EXPECT_EQ(r.exit_code, 0);
+  EXPECT_EQ(r.exit_code, 1);
   EXPECT_EQ(r.out, "using font: " + box.path("7font.2cl") +
-                       "\nprinting empty.txt\nprinting noeol.txt\nprinting big.txt\n");
+                       "\nprinting empty.txt\nadir is not a file\nprinting noeol.txt\nprinting big.txt\n" + kPrompt);
   std::string out = box.read("out.pcl");
   EXPECT_EQ(out.substr(0, default_setup().size()), default_setup());
   // One empty page, the short file's page, then 10 MiB in 80-column rows.

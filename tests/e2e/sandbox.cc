@@ -184,7 +184,10 @@ RunResult Sandbox::launch(const Launch& how) const {
   if (pipe(in_pipe) || pipe(out_pipe) || pipe(err_pipe)) throw std::runtime_error("pipe");
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, in_pipe[0], 0);
+  if (how.close_stdin)
+    posix_spawn_file_actions_addclose(&actions, 0);
+  else
+    posix_spawn_file_actions_adddup2(&actions, in_pipe[0], 0);
   std::string stdout_path = path(how.stdout_file);
   if (how.close_stdout)
     posix_spawn_file_actions_addclose(&actions, 1);

@@ -52,6 +52,7 @@ struct Launch {
   // held open until the program ends (a writer that never finishes).
   std::string input = {};
   bool input_stays_open = false;
+  bool close_stdin = false;
   bool close_stdout = false;
   bool stdout_reader_gone = false;
   // Standard output goes to this file in the sandbox instead of a pipe,

@@ -309,7 +309,7 @@ TEST(Streams, WildcardsMatchOnlyOrdinaryFiles) {
   Sandbox box;
   ASSERT_EQ(mkfifo(box.path("in.fifo").c_str(), 0600), 0);
   mkdir(box.path("dir.txt").c_str(), 0700);
-  for (const std::string pattern : {"in.*", "*.txt", "missing"}) {
+  for (const std::string pattern : {"in.*", "*.txt"}) {
     RunResult r = box.run({"-Zout.pcl", pattern});
     EXPECT_EQ(r.out, font_line(box) + "filename error\n" + kPrompt) << pattern;
     EXPECT_EQ(r.exit_code, 1);
