@@ -23,9 +23,7 @@ RawSource raw_source(InputSequence& seq, const std::string& name, bool read_agai
     CopyProblem problem{};
     std::unique_ptr<SpooledCopy> made = SpooledCopy::make(name, problem);
     if (!made) {
-      // One that cannot be opened fails as any file that cannot be.
-      if (problem.kind != CopyProblem::Kind::unopened)
-        seq.copy_failure = CopyFailure{leads_to_standard_input(name) ? "standard input" : name, problem};
+      seq.copy_failure = CopyFailure{leads_to_standard_input(name) ? "standard input" : name, problem};
       return {};
     }
     return {seq.spooled_copies.emplace(name, std::move(made)).first->second->open(), true};

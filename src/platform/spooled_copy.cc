@@ -75,7 +75,7 @@ std::string temporary_directory() {
 std::unique_ptr<SpooledCopy> SpooledCopy::make(const std::string& path, CopyProblem& problem) {
   int stream = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (stream < 0) {
-    problem = {Kind::unopened, errno};
+    problem = {Kind::unreadable, errno};
     return nullptr;
   }
   int copy = unnamed_temporary_file();

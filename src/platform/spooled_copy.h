@@ -17,8 +17,7 @@ constexpr off_t kMaxCopyBytes = off_t{64} << 20;
 // Why a stream could not be copied.
 struct CopyProblem {
   enum class Kind {
-    unopened,    // the stream cannot be opened
-    unreadable,  // reading it fails (error)
+    unreadable,  // opening or reading it fails (error)
     unstored,    // the temporary file cannot be made or written (error)
     too_long,    // it holds more than kMaxCopyBytes
   };

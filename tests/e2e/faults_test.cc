@@ -596,27 +596,30 @@ TEST(Faults, StreamThatCannotBeCopied) {
     std::string name;
     std::string spool;  // TMPDIR, in the sandbox
     std::map<std::string, std::string> faults;
-    std::string source, cause;
+    std::string message;  // DIR stands for TMPDIR
   };
   const Case cases[] = {
-      {"temporary directory missing", "/dev/stdin", "missing", {}, "standard input",
-       "No such file or directory"},
+      {"temporary directory missing", "/dev/stdin", "missing", {},
+       "cannot copy standard input to DIR: No such file or directory"},
       {"temporary directory full", "/dev/stdin", "spool", {{"TESSEL_FAULT_WRITE", "spool/:100"}},
-       "standard input", "No space left on device"},
-      {"a stream that never ends", "/dev/zero", "spool", {}, "/dev/zero", "longer than 64 MiB"},
+       "cannot copy standard input to DIR: No space left on device"},
+      {"a stream that never ends", "/dev/zero", "spool", {}, "cannot copy /dev/zero to DIR: longer than 64 MiB"},
+      {"a stream that cannot be opened", "in.fifo", "spool", {{"TESSEL_FAULT_DENY", "in.fifo"}},
+       "cannot read in.fifo: Permission denied"},
   };
   for (const Case& c : cases) {
     Sandbox box;
     std::filesystem::create_directory(box.path("spool"));
+    ASSERT_EQ(mkfifo(box.path("in.fifo").c_str(), 0600), 0);
     Launch how{{"-U1", "-Zout.pcl", c.name}, c.faults, !c.faults.empty()};
     how.env["TMPDIR"] = box.path(c.spool);
     how.input = long_text();
     RunResult r = box.launch(how);
     EXPECT_FALSE(r.timed_out) << c.what;
     EXPECT_EQ(r.exit_code, 1) << c.what;
-    EXPECT_EQ(r.out, font_line(box) + "printing " + c.name + "\ncannot copy " + c.source + " to " +
-                         box.path(c.spool) + ": " + c.cause + "\n" + kPrompt)
-        << c.what;
+    std::string message = c.message;
+    if (size_t dir = message.find("DIR"); dir != std::string::npos) message.replace(dir, 3, box.path(c.spool));
+    EXPECT_EQ(r.out, font_line(box) + "printing " + c.name + "\n" + message + "\n" + kPrompt) << c.what;
     EXPECT_EQ(box.read("out.pcl"), "") << c.what;
   }
 }
