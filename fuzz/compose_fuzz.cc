@@ -17,7 +17,8 @@
 // - the number of form feeds is the number of pages the odd/even rule
 //   selects, and the number of pages stays within what the input can fill.
 // With the UTF-8 locale on, the files are decoded as they are read, and the
-// rows are followed through each file's decoded text instead.
+// rows are followed through each file's decoded text instead. A name that
+// leads to no file may come among them: it is reported and passed over.
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -249,7 +250,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
 
   // Up to three files; the cut points are fractions of the body.
-  size_t files = 1 + h[10] % 3;
+  size_t files = 1 + (h[10] & 0x7f) % 3;
+  // A name that leads to no file, after the first: reported, passed over.
+  const bool missing_name = h[10] & 0x80;
   std::vector<std::string_view> parts;
   size_t start = 0;
   for (size_t i = 0; i + 1 < files; ++i) {
@@ -265,6 +268,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     job->input.file_names.push_back(path);
     all_input += job->input.utf8 ? job->input.utf8->decode(parts[i]) : std::string(parts[i]);
   }
+  const std::string missing = scratch_dir() + "/missing.txt";
+  if (missing_name) job->input.file_names.insert(job->input.file_names.begin() + 1, missing);
 
   // Only settings a printing run accepts are of interest.
   if (tessel::validate_settings(s) != nullptr || !tessel::page_geometry_valid(s)) return 0;
@@ -291,6 +296,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     return 0;
   }
   CHECK(!job->input.read_failed);
+  CHECK(job->input.name_not_found == missing_name);
+  CHECK((console.text().find("cannot find " + missing + "\n") != std::string::npos) == missing_name);
   if (keeps_everything) {
     std::string expected;
     for (unsigned char b : all_input)
