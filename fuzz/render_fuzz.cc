@@ -11,7 +11,7 @@
 #include <string_view>
 
 #include "check.h"
-#include "render/byte_reader.h"
+#include "pcl/byte_reader.h"
 #include "render/output_files.h"
 #include "render/paper.h"
 #include "render/pdf_writer.h"
@@ -64,7 +64,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     PdfWriter writer(out, paper);
     CountingSink counter(writer);
     PageRange all(counter, 1, 0);
-    ByteReader in(stream);
+    pcl::ByteReader in(stream);
     render(in, paper, all);
     pages = counter.pages;
   } catch (const RenderError& error) {

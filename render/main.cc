@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "render/byte_reader.h"
+#include "pcl/byte_reader.h"
 #include "render/options.h"
 #include "render/output_files.h"
 #include "render/paper.h"
@@ -33,7 +33,7 @@ int open_input(const std::string& name) {
 }
 
 // --paper first, then the paper the stream names, then the system's.
-Paper choose_paper(const Options& options, ByteReader& in) {
+Paper choose_paper(const Options& options, tessel::pcl::ByteReader& in) {
   if (!options.paper.empty()) return *paper_named(options.paper);
   if (auto named = paper_of_stream(in.available())) return *named;
   return system_paper();
@@ -41,8 +41,9 @@ Paper choose_paper(const Options& options, ByteReader& in) {
 
 void run(const Options& options) {
   int fd = open_input(options.input);
-  ByteReader in(fd);
+  tessel::pcl::ByteReader in(fd);
   Paper paper = choose_paper(options, in);
+  if (in.read_error() != 0) throw input_error(in.read_error());
   OutputFiles files(fd);
   std::unique_ptr<PageSink> writer;
   if (options.png()) {

@@ -30,17 +30,17 @@ std::size_t glyph_bytes(const Glyph& glyph) { return glyph.bits.size() + sizeof(
 
 // A motion index given in 1/unit_per_inch inch, as whole 1/7200 inch,
 // rounded to the nearest.
-std::int64_t motion_units(const Command& command, int per_inch) {
+std::int64_t motion_units(const pcl::Command& command, int per_inch) {
   double value = std::min(std::fabs(command.value), static_cast<double>(kLargestArgument));
   return static_cast<std::int64_t>(value * static_cast<double>(kUnitsPerInch / per_inch) + 0.5);
 }
 
 // The integer argument, or -1 when it is too large to act on.
-std::int64_t count_argument(const Command& command) {
+std::int64_t count_argument(const pcl::Command& command) {
   return command.whole > kLargestArgument ? -1 : command.whole;
 }
 
-[[noreturn]] void unsupported(const Command& command) {
+[[noreturn]] void unsupported(const pcl::Command& command) {
   throw stream_error("unsupported command " + command.name(), command.offset);
 }
 
@@ -195,7 +195,7 @@ void Printer::print_character(int code, std::uint64_t offset) {
   x_ = std::min(x_, page_width_);
 }
 
-void Printer::command(const Command& c) {
+void Printer::command(const pcl::Command& c) {
   switch (c.parameterized) {
     case 0:
       if (c.final == 'E') {
@@ -273,7 +273,7 @@ void Printer::retire_font(const std::shared_ptr<SoftFont>& font) {
   for (const auto& glyph : font->glyphs) retire(glyph);
 }
 
-void Printer::download_header(const Command& c) {
+void Printer::download_header(const pcl::Command& c) {
   auto font = parse_font_header(c.data, c);
   // A header holds a table of its characters, so it counts too.
   take_font_memory(sizeof(SoftFont), c.offset);
@@ -285,7 +285,7 @@ void Printer::download_header(const Command& c) {
 
 // Characters for a font that was never downloaded, or codes a font cannot
 // hold, are passed over as a printer does.
-void Printer::download_character(const Command& c) {
+void Printer::download_character(const pcl::Command& c) {
   auto font = fonts_.find(font_id_);
   if (font == fonts_.end() || character_code_ > 255) return;
   auto glyph = parse_character(c.data, character_code_, c);
@@ -296,7 +296,7 @@ void Printer::download_character(const Command& c) {
 }
 
 // An ID with no font behind it leaves the selection as it was.
-void Printer::select_font(const Command& c) {
+void Printer::select_font(const pcl::Command& c) {
   std::int64_t id = count_argument(c);
   if (id >= 0 && fonts_.count(static_cast<int>(id))) selected_id_ = static_cast<int>(id);
   find_selected();
@@ -304,7 +304,7 @@ void Printer::select_font(const Command& c) {
 
 // A VMI taller than the page is ignored. With the cursor still at its home
 // position, the home position follows the new VMI.
-void Printer::set_vmi(const Command& c) {
+void Printer::set_vmi(const pcl::Command& c) {
   bool at_home = x_ == left_margin_ && y_ == first_baseline();
   std::int64_t vmi = motion_units(c, 48);
   if (vmi <= page_height_) vmi_ = vmi;
@@ -314,7 +314,7 @@ void Printer::set_vmi(const Command& c) {
   }
 }
 
-void Printer::set_top_margin(const Command& c) {
+void Printer::set_top_margin(const pcl::Command& c) {
   std::int64_t lines = count_argument(c);
   if (lines < 0 || vmi_ == 0 || lines * vmi_ > page_height_) return;
   top_margin_ = lines * vmi_;
@@ -324,7 +324,7 @@ void Printer::set_top_margin(const Command& c) {
 }
 
 // Margins are given in columns of the HMI in force.
-void Printer::set_left_margin(const Command& c) {
+void Printer::set_left_margin(const pcl::Command& c) {
   std::int64_t column = count_argument(c);
   if (column < 0) return;
   std::int64_t margin = column * hmi();
@@ -333,7 +333,7 @@ void Printer::set_left_margin(const Command& c) {
   if (x_ < margin) set_x(margin, false);
 }
 
-void Printer::set_right_margin(const Command& c) {
+void Printer::set_right_margin(const pcl::Command& c) {
   std::int64_t column = count_argument(c);
   if (column < 0) return;
   std::int64_t margin = std::min((column + 1) * hmi(), page_width_);

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "render/command_reader.h"
+#include "pcl/command_reader.h"
 #include "render/page.h"
 #include "render/paper.h"
 #include "render/soft_font.h"
@@ -23,7 +23,7 @@ class Printer {
  public:
   Printer(const Paper& paper, PageSink& sink);
 
-  void command(const Command& command);
+  void command(const pcl::Command& command);
   // Text bytes; offset is the stream offset of text[0].
   void text(std::string_view text, std::uint64_t offset);
   // The end of the stream, at end_offset: a page with marks on it is
@@ -41,13 +41,13 @@ class Printer {
   void home_y();
   std::int64_t hmi() const;
   std::int64_t first_baseline() const;
-  void download_header(const Command& command);
-  void download_character(const Command& command);
-  void select_font(const Command& command);
-  void set_vmi(const Command& command);
-  void set_top_margin(const Command& command);
-  void set_left_margin(const Command& command);
-  void set_right_margin(const Command& command);
+  void download_header(const pcl::Command& command);
+  void download_character(const pcl::Command& command);
+  void select_font(const pcl::Command& command);
+  void set_vmi(const pcl::Command& command);
+  void set_top_margin(const pcl::Command& command);
+  void set_left_margin(const pcl::Command& command);
+  void set_right_margin(const pcl::Command& command);
   void take_font_memory(std::size_t bytes, std::uint64_t offset);
   void retire(const std::shared_ptr<const Glyph>& glyph);
   void retire_font(const std::shared_ptr<SoftFont>& font);

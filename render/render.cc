@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "render/command_reader.h"
+#include "pcl/command_reader.h"
 #include "render/printer.h"
 #include "render/render_error.h"
 
@@ -23,20 +23,32 @@ void PageRange::finish() {
   sink_.finish();
 }
 
-void render(ByteReader& in, const Paper& paper, PageSink& sink) {
+namespace {
+
+RenderError reading_error(const pcl::ReadError& error) {
+  if (error.kind == pcl::ReadError::Kind::unreadable)
+    return input_error(error.read_error);
+  return stream_error(error.what, error.offset);
+}
+
+}  // namespace
+
+void render(pcl::ByteReader& in, const Paper& paper, PageSink& sink) {
   Printer printer(paper, sink);
-  CommandReader reader(in);
+  pcl::CommandReader reader(in);
   for (;;) {
     switch (reader.next()) {
-      case CommandReader::Kind::kText:
+      case pcl::CommandReader::Kind::kText:
         printer.text(reader.text(), reader.text_offset());
         break;
-      case CommandReader::Kind::kCommand:
+      case pcl::CommandReader::Kind::kCommand:
         printer.command(reader.command());
         break;
-      case CommandReader::Kind::kEnd:
+      case pcl::CommandReader::Kind::kEnd:
         printer.finish(in.offset());
         return;
+      case pcl::CommandReader::Kind::kError:
+        throw reading_error(reader.error());
     }
   }
 }

@@ -1,7 +1,7 @@
 #ifndef TESSEL_RENDER_RENDER_H
 #define TESSEL_RENDER_RENDER_H
 
-#include "render/byte_reader.h"
+#include "pcl/byte_reader.h"
 #include "render/page.h"
 #include "render/paper.h"
 
@@ -25,7 +25,7 @@ class PageRange final : public PageSink {
 
 // Reads the whole PCL stream and hands each printed page to the sink, then
 // finishes it. Throws RenderError for what it cannot draw.
-void render(ByteReader& in, const Paper& paper, PageSink& sink);
+void render(pcl::ByteReader& in, const Paper& paper, PageSink& sink);
 
 }  // namespace tessel::render
 

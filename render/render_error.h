@@ -2,6 +2,7 @@
 #define TESSEL_RENDER_RENDER_ERROR_H
 
 #include <cstdint>
+#include <cstring>
 #include <stdexcept>
 #include <string>
 
@@ -18,6 +19,11 @@ class RenderError : public std::runtime_error {
 // "WHAT at byte OFFSET", the form every complaint about the stream takes.
 inline RenderError stream_error(const std::string& what, std::uint64_t offset) {
   return RenderError(what + " at byte " + std::to_string(offset));
+}
+
+// A read of the input stream that failed with errno.
+inline RenderError input_error(int error) {
+  return RenderError(std::string("cannot read the input: ") + std::strerror(error));
 }
 
 }  // namespace tessel::render

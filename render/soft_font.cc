@@ -3,8 +3,9 @@
 #include <algorithm>
 #include <string>
 
+#include "pcl/command_reader.h"
 #include "pcl/font_format.h"
-#include "render/command_reader.h"
+#include "pcl/font_records.h"
 #include "render/render_error.h"
 
 namespace tessel::render {
@@ -15,74 +16,64 @@ std::uint64_t next_serial() {
   return ++serial;
 }
 
-int unsigned16(std::span<const std::uint8_t> data, int at) {
-  return data[static_cast<std::size_t>(at)] << 8 | data[static_cast<std::size_t>(at) + 1];
-}
-
-int signed16(std::span<const std::uint8_t> data, int at) {
-  return static_cast<std::int16_t>(static_cast<std::uint16_t>(unsigned16(data, at)));
-}
-
-int byte_at(std::span<const std::uint8_t> data, int at) {
-  return data[static_cast<std::size_t>(at)];
-}
-
-[[noreturn]] void refuse(const std::string& what, const Command& command) {
+[[noreturn]] void refuse(const std::string& what, const pcl::Command& command) {
   throw stream_error(what + " in " + command.name(), command.offset);
 }
 
 }  // namespace
 
 std::shared_ptr<SoftFont> parse_font_header(std::span<const std::uint8_t> data,
-                                            const Command& command) {
+                                            const pcl::Command& command) {
   if (data.size() < static_cast<std::size_t>(pcl::kDescriptorSize))
     refuse("a font header shorter than 64 bytes", command);
-  if (unsigned16(data, pcl::kSizeField) < pcl::kDescriptorSize ||
-      static_cast<std::size_t>(unsigned16(data, pcl::kSizeField)) > data.size())
+  const pcl::FontDescriptor header = pcl::read_font_descriptor(data);
+  if (header.descriptor_size < pcl::kDescriptorSize ||
+      static_cast<std::size_t>(header.descriptor_size) > data.size())
     refuse("a font descriptor size that does not fit the header", command);
-  if (byte_at(data, pcl::kHeaderFormat) != pcl::kBitmapHeaderFormat)
-    refuse("font header format " + std::to_string(byte_at(data, pcl::kHeaderFormat)) +
+  if (header.header_format != pcl::kBitmapHeaderFormat)
+    refuse("font header format " + std::to_string(header.header_format) +
                " (only bitmap fonts, format 0, are drawn)",
            command);
-  if (byte_at(data, pcl::kOrientation) != 0) refuse("a landscape font", command);
+  if (header.orientation != 0) refuse("a landscape font", command);
   auto font = std::make_shared<SoftFont>();
   font->serial = next_serial();
-  font->font_type = byte_at(data, pcl::kFontType);
-  font->spacing = byte_at(data, pcl::kSpacing);
-  font->pitch_quarter_dots = unsigned16(data, pcl::kPitch);
-  font->cell_height = unsigned16(data, pcl::kCellHeight);
-  font->baseline = unsigned16(data, pcl::kBaseline);
+  font->font_type = header.font_type;
+  font->spacing = header.spacing;
+  font->pitch_quarter_dots = header.pitch;
+  font->cell_height = header.cell_height;
+  font->baseline = header.baseline;
   return font;
 }
 
 std::shared_ptr<const Glyph> parse_character(std::span<const std::uint8_t> data, int code,
-                                             const Command& command) {
+                                             const pcl::Command& command) {
   if (data.size() < 2) refuse("a character shorter than its descriptor", command);
-  if (byte_at(data, pcl::kCharFormat) != pcl::kBitmapCharFormat)
-    refuse("character format " + std::to_string(byte_at(data, pcl::kCharFormat)) +
+  if (pcl::unsigned8(data, pcl::kCharFormat) != pcl::kBitmapCharFormat)
+    refuse("character format " + std::to_string(pcl::unsigned8(data, pcl::kCharFormat)) +
                " (only bitmaps, format 4, are drawn)",
            command);
-  if (byte_at(data, pcl::kContinuation) != 0) refuse("a character continuation", command);
+  if (pcl::unsigned8(data, pcl::kContinuation) != 0) refuse("a character continuation", command);
   if (data.size() < static_cast<std::size_t>(pcl::kCharDescriptorSize))
     refuse("a character shorter than its descriptor", command);
-  if (byte_at(data, pcl::kCharClass) != pcl::kBitmapClass)
-    refuse("character class " + std::to_string(byte_at(data, pcl::kCharClass)) +
+  if (pcl::unsigned8(data, pcl::kCharClass) != pcl::kBitmapClass)
+    refuse("character class " + std::to_string(pcl::unsigned8(data, pcl::kCharClass)) +
                " (only uncompressed bitmaps, class 1, are drawn)",
            command);
-  int descriptor = 2 + byte_at(data, pcl::kCharDescSize);
+  int descriptor = 2 + pcl::unsigned8(data, pcl::kCharDescSize);
   if (descriptor < pcl::kCharDescriptorSize || static_cast<std::size_t>(descriptor) > data.size())
     refuse("a character descriptor size that does not fit", command);
 
+  const pcl::CharDescriptor d = pcl::read_char_descriptor(data);
   auto glyph = std::make_shared<Glyph>();
   glyph->serial = next_serial();
   glyph->offset = command.offset;
   glyph->code = code;
-  glyph->left = signed16(data, pcl::kLeftOffset);
-  glyph->top = signed16(data, pcl::kTopOffset);
-  glyph->width = unsigned16(data, pcl::kCharWidth);
-  glyph->height = unsigned16(data, pcl::kCharHeight);
-  glyph->advance_quarter_dots = signed16(data, pcl::kDeltaX);
-  glyph->row_bytes = (glyph->width + 7) / 8;
+  glyph->left = d.left;
+  glyph->top = d.top;
+  glyph->width = d.width;
+  glyph->height = d.height;
+  glyph->advance_quarter_dots = d.delta_x;
+  glyph->row_bytes = d.row_bytes();
   std::size_t raster = static_cast<std::size_t>(glyph->row_bytes) *
                        static_cast<std::size_t>(glyph->height);
   if (data.size() - static_cast<std::size_t>(descriptor) < raster)

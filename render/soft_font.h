@@ -7,9 +7,11 @@
 #include <span>
 #include <vector>
 
-namespace tessel::render {
-
+namespace tessel::pcl {
 struct Command;
+}
+
+namespace tessel::render {
 
 // One downloaded bitmap character, placed against its reference point on the
 // baseline: its top-left dot is left dots right of it and top dots above it.
@@ -46,11 +48,11 @@ struct SoftFont {
 // Reads the data of ESC)s#W (a format 0 bitmap font header). Throws
 // RenderError naming the command for anything else.
 std::shared_ptr<SoftFont> parse_font_header(std::span<const std::uint8_t> data,
-                                            const Command& command);
+                                            const pcl::Command& command);
 
 // Reads the data of ESC(s#W (a format 4, class 1 character).
 std::shared_ptr<const Glyph> parse_character(std::span<const std::uint8_t> data, int code,
-                                             const Command& command);
+                                             const pcl::Command& command);
 
 }  // namespace tessel::render
 

@@ -3,7 +3,8 @@
 #include <algorithm>
 
 #include "pcl/font_size.h"
-#include "printer/font_check.h"
+#include "pcl/command_reader.h"
+#include "pcl/font_seal.h"
 
 namespace tessel {
 namespace {
@@ -39,7 +40,8 @@ FontLoad load_font(FontFile& font) {
   while ((got = font.stream->read(chunk, sizeof chunk)) > 0)
     bytes.append(chunk, static_cast<size_t>(got));
   font.stream.reset();
-  if (got < 0 || !download_commands_complete(bytes) || !crc_agrees(bytes)) return FontLoad::unreadable;
+  if (got < 0 || !pcl::download_commands_complete(bytes) || !pcl::seal_agrees(bytes))
+    return FontLoad::unreadable;
   font.bytes = std::move(bytes);
   return FontLoad::loaded;
 }

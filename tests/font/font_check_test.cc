@@ -105,10 +105,10 @@ const Damage kDamages[] = {
     {"one raster byte changed", [](Bytes& f) { f[f.size() - 3] ^= 0x10; }, "CRC"},
     {"one header byte changed", [](Bytes& f) { f[header_start(f) + pcl::kFontType] = 1; }, "CRC"},
     {"byte 26 put into a raster", [](Bytes& f) { f[f.size() - 2] = 26; }, "byte 26"},
-    {"last byte cut off", [](Bytes& f) { f.pop_back(); }, "past the end"},
-    {"cut inside the header", [](Bytes& f) { f.resize(40); }, "past the end"},
+    {"last byte cut off", [](Bytes& f) { f.pop_back(); }, "ends inside the data"},
+    {"cut inside the header", [](Bytes& f) { f.resize(40); }, "ends inside the data"},
     {"cut inside a command", [](Bytes& f) { f.resize(first_descriptor(f) - 1); },
-     "was expected"},
+     "ends inside the escape sequence"},
     {"raster size not matching the declared height",
      [](Bytes& f) {
        const std::size_t d = first_descriptor(f);
@@ -133,7 +133,7 @@ const Damage kDamages[] = {
        f[first_descriptor(f) - 1] = 'X';
        reseal(f);
      },
-     "expected W"},
+     "expected ESC(s#W"},
     {"descriptor of another class",
      [](Bytes& f) {
        f[first_descriptor(f) + pcl::kCharClass] = 2;

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "render/byte_reader.h"
-#include "render/command_reader.h"
+#include "pcl/byte_reader.h"
+#include "pcl/command_reader.h"
 #include "render/options.h"
 #include "render/render_error.h"
 
@@ -14,22 +14,25 @@ namespace {
 
 // Each item of a stream as "text:..." or the command's name and offset.
 std::vector<std::string> items(const std::string& stream) {
-  ByteReader in(stream);
-  CommandReader reader(in);
+  pcl::ByteReader in(stream);
+  pcl::CommandReader reader(in);
   std::vector<std::string> out;
   for (;;) {
     switch (reader.next()) {
-      case CommandReader::Kind::kText:
+      case pcl::CommandReader::Kind::kText:
         out.push_back("text:" + std::string(reader.text()) + "@" +
                       std::to_string(reader.text_offset()));
         break;
-      case CommandReader::Kind::kCommand:
+      case pcl::CommandReader::Kind::kCommand:
         out.push_back(reader.command().name() + "@" + std::to_string(reader.command().offset) +
                       (reader.command().data.empty()
                            ? ""
                            : "+" + std::to_string(reader.command().data.size())));
         break;
-      case CommandReader::Kind::kEnd:
+      case pcl::CommandReader::Kind::kEnd:
+        return out;
+      case pcl::CommandReader::Kind::kError:
+        out.push_back("error:" + reader.error().what + "@" + std::to_string(reader.error().offset));
         return out;
     }
   }
@@ -58,9 +61,9 @@ TEST(CommandReaderTest, ReadsValues) {
       {"\x1b&a" + std::string(40, '9') + "L", 1e15, 1'000'000'000'000'000},
   };
   for (const Case& c : cases) {
-    ByteReader in(c.stream);
-    CommandReader reader(in);
-    ASSERT_EQ(reader.next(), CommandReader::Kind::kCommand) << c.stream;
+    pcl::ByteReader in(c.stream);
+    pcl::CommandReader reader(in);
+    ASSERT_EQ(reader.next(), pcl::CommandReader::Kind::kCommand) << c.stream;
     EXPECT_NEAR(reader.command().value, c.value, 1e-9 * (1 + std::abs(c.value))) << c.stream;
     EXPECT_EQ(reader.command().whole, c.whole) << c.stream;
   }

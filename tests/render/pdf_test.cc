@@ -7,7 +7,7 @@
 #include <string>
 
 #include "pcl_builder.h"
-#include "render/byte_reader.h"
+#include "pcl/byte_reader.h"
 #include "render/output_files.h"
 #include "render/paper.h"
 #include "render/pdf_writer.h"
@@ -29,7 +29,7 @@ std::string pdf_of(const std::string& stream) {
   StringWriter out;
   {
     PdfWriter writer(out, *paper_named("letter"));
-    ByteReader in(stream);
+    pcl::ByteReader in(stream);
     render(in, *paper_named("letter"), writer);
   }
   return out.bytes;

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "pcl_builder.h"
-#include "render/byte_reader.h"
+#include "pcl/byte_reader.h"
 #include "render/page.h"
 #include "render/paper.h"
 #include "render/render.h"
@@ -44,7 +44,7 @@ class Recorder final : public PageSink {
 
 Recorder draw(const std::string& stream, const std::string& paper = "letter") {
   Recorder recorder;
-  ByteReader in(stream);
+  pcl::ByteReader in(stream);
   render(in, *paper_named(paper), recorder);
   return recorder;
 }

@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
+#include "pcl/command_reader.h"
 #include "pcl/crc32.h"
-
+#include "pcl/font_seal.h"
 #include "pcl/font_size.h"
-#include "printer/font_check.h"
 
 namespace tessel {
 namespace {
@@ -36,6 +36,8 @@ TEST(FontCheck, EveryDownloadCommandHasItsBytes) {
       {"header and character", header + "\x1b*c33E\x1b(s2W" "ab", true},
       {"commands without data", "\x1b" "E\x1b&l0ll0E\x1b(1X\x1b&k5.6471H", true},
       {"combined, data last", "\x1b*c33e3W" "abc", true},
+      {"a sequence no printer parses", "\x1b\x01\x1b&l5\x02" + header, true},
+      {"more data than a command may carry", "\x1b)s32768W" + std::string(32768, 'x'), false},
       {"header data short", "\x1b)s4W" "abc", false},
       {"character data short", header + "\x1b(s3W" "ab", false},
       {"count cut", header + "\x1b(s2", false},
@@ -43,7 +45,7 @@ TEST(FontCheck, EveryDownloadCommandHasItsBytes) {
       {"escape byte last", header + "\x1b", false},
       {"count beyond any file", "\x1b)s99999999999999999999999W", false},
   };
-  for (const Case& c : cases) EXPECT_EQ(download_commands_complete(c.bytes), c.whole) << c.what;
+  for (const Case& c : cases) EXPECT_EQ(pcl::download_commands_complete(c.bytes), c.whole) << c.what;
 }
 
 // A font's bytes with the CRC written into its header as the generator
@@ -73,7 +75,7 @@ TEST(FontCheck, DamageThatTheCrcShows) {
       {"digits cut short", font.substr(0, font.find("CRC32 ") + 10), false},
       {"a digit that is not hex", not_hex, false},
   };
-  for (const Case& c : cases) EXPECT_EQ(crc_agrees(c.bytes), c.agrees) << c.what;
+  for (const Case& c : cases) EXPECT_EQ(pcl::seal_agrees(c.bytes), c.agrees) << c.what;
 }
 
 }  // namespace

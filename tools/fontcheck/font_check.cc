@@ -6,8 +6,8 @@
 #include <string_view>
 
 #include "pcl/cp437.h"
-#include "pcl/crc32.h"
 #include "pcl/font_format.h"
+#include "pcl/font_seal.h"
 
 namespace tessel::pcl {
 namespace {
@@ -29,18 +29,14 @@ void check_bytes(std::span<const std::uint8_t> bytes, Problems& problems) {
 }
 
 void check_crc(std::span<const std::uint8_t> bytes, Problems& problems) {
-  const std::string_view tag = pcl::kCrcTag;
-  auto at = std::search(bytes.begin(), bytes.end(), tag.begin(), tag.end());
-  if (bytes.end() - at < static_cast<long>(tag.size()) + pcl::kCrcDigits) {
+  const std::size_t at = seal_at(bytes);
+  if (at == std::string::npos || bytes.size() - at < pcl::kCrcDigits) {
     problems.push_back("no CRC in the header");
     return;
   }
-  std::vector<std::uint8_t> copy(bytes.begin(), bytes.end());
-  const auto digits = copy.begin() + (at - bytes.begin()) + static_cast<long>(tag.size());
-  const std::string stored(digits, digits + pcl::kCrcDigits);
-  std::fill(digits, digits + pcl::kCrcDigits, '0');
-  char actual[pcl::kCrcDigits + 1];
-  std::snprintf(actual, sizeof actual, "%08X", static_cast<unsigned>(crc32(copy)));
+  const std::string stored(bytes.begin() + static_cast<long>(at),
+                           bytes.begin() + static_cast<long>(at) + pcl::kCrcDigits);
+  const std::string actual = seal_for(bytes, at);
   require(problems, stored == actual, "CRC " + stored + " in the header, file has " + actual);
 }
 

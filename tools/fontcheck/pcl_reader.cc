@@ -1,132 +1,110 @@
 #include "fontcheck/pcl_reader.h"
 
+#include <string>
 #include <string_view>
 
+#include "pcl/command_reader.h"
 #include "pcl/font_format.h"
 
 namespace tessel::pcl {
 namespace {
 
-class Cursor {
+// The commands of the file in turn, each one checked against what must
+// come next.
+class Commands {
  public:
-  explicit Cursor(std::span<const std::uint8_t> bytes) : bytes_(bytes) {}
+  explicit Commands(std::span<const std::uint8_t> bytes)
+      : in_(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size())),
+        reader_(in_) {}
 
-  bool at_end() const { return pos_ == bytes_.size(); }
-  std::size_t pos() const { return pos_; }
-
-  [[noreturn]] void fail(const std::string& what) const {
-    throw FontFormatError(what + " at offset " + std::to_string(pos_));
+  bool at_end() {
+    if (!peeked_) kind_ = reader_.next();
+    peeked_ = true;
+    return kind_ == CommandReader::Kind::kEnd;
   }
 
-  // ESC, the group characters, a decimal number and the terminator.
-  int command(std::string_view group, char terminator) {
-    expect(pcl::kEsc, "ESC");
-    for (char c : group) expect(static_cast<std::uint8_t>(c), std::string(1, c));
-    long value = 0;
-    const std::size_t digits_from = pos_;
-    while (pos_ < bytes_.size() && bytes_[pos_] >= '0' && bytes_[pos_] <= '9' &&
-           value <= pcl::kMaxCommandData)
-      value = value * 10 + (bytes_[pos_++] - '0');
-    if (pos_ == digits_from) fail("expected a number");
-    if (value > pcl::kMaxCommandData) fail("number too large");
-    expect(static_cast<std::uint8_t>(terminator), std::string(1, terminator));
-    return static_cast<int>(value);
+  // Where the command at_end() found starts.
+  std::uint64_t offset() const { return reader_.command().offset; }
+
+  [[noreturn]] void fail(const std::string& what, std::uint64_t at) const {
+    throw FontFormatError(what + " at offset " + std::to_string(at));
   }
 
-  std::span<const std::uint8_t> take(int count) {
-    if (bytes_.size() - pos_ < static_cast<std::size_t>(count))
-      fail("data block runs past the end of the file");
-    auto block = bytes_.subspan(pos_, static_cast<std::size_t>(count));
-    pos_ += static_cast<std::size_t>(count);
-    return block;
+  // The next command, which must be ESC, the group characters, a number of
+  // at most kMaxCommandData and the terminator.
+  const Command& expect(char parameterized, char group, char terminator) {
+    if (!peeked_) kind_ = reader_.next();
+    peeked_ = false;
+    if (kind_ == CommandReader::Kind::kError) fail(reader_.error().what, reader_.error().offset);
+    if (kind_ == CommandReader::Kind::kEnd)
+      fail("file ends where a command was expected", in_.offset());
+    if (kind_ == CommandReader::Kind::kText)
+      fail("text where a command was expected", reader_.text_offset());
+    const Command& c = reader_.command();
+    const std::string wanted = std::string("ESC") + parameterized + group + "#" + terminator;
+    if (c.parameterized != parameterized || c.group != group || c.final != terminator)
+      fail("expected " + wanted + ", found " + c.name(), c.offset);
+    if (!c.has_value || c.negative || c.whole > kMaxCommandData)
+      fail("expected a number from 0 to " + std::to_string(kMaxCommandData) + " in " + c.name(),
+           c.offset);
+    return c;
   }
 
  private:
-  void expect(std::uint8_t byte, const std::string& what) {
-    if (pos_ >= bytes_.size()) fail("file ends where " + what + " was expected");
-    if (bytes_[pos_] != byte) fail("expected " + what);
-    ++pos_;
-  }
-
-  std::span<const std::uint8_t> bytes_;
-  std::size_t pos_ = 0;
+  ByteReader in_;
+  CommandReader reader_;
+  CommandReader::Kind kind_ = CommandReader::Kind::kEnd;
+  bool peeked_ = false;
 };
 
-int u8(std::span<const std::uint8_t> b, int at) { return b[static_cast<std::size_t>(at)]; }
-int u16(std::span<const std::uint8_t> b, int at) { return u8(b, at) << 8 | u8(b, at + 1); }
-int s16(std::span<const std::uint8_t> b, int at) {
-  return static_cast<std::int16_t>(static_cast<std::uint16_t>(u16(b, at)));
+FontHeader read_header(Commands& in) {
+  const Command& c = in.expect(')', 's', 'W');
+  if (c.data.size() < static_cast<std::size_t>(kDescriptorSize))
+    in.fail("font header shorter than 64 bytes", c.offset);
+  return read_font_descriptor(c.data);
 }
 
-FontHeader read_header(Cursor& in) {
-  using namespace pcl;
-  const int count = in.command(")s", 'W');
-  if (count < kDescriptorSize) in.fail("font header shorter than 64 bytes");
-  const auto d = in.take(count);
-  FontHeader h;
-  h.descriptor_size = u16(d, kSizeField);
-  h.header_format = u8(d, kHeaderFormat);
-  h.font_type = u8(d, kFontType);
-  h.baseline = u16(d, kBaseline);
-  h.cell_width = u16(d, kCellWidth);
-  h.cell_height = u16(d, kCellHeight);
-  h.orientation = u8(d, kOrientation);
-  h.spacing = u8(d, kSpacing);
-  h.symbol_set = u16(d, kSymbolSet);
-  h.pitch = u16(d, kPitch);
-  h.height = u16(d, kHeight);
-  h.x_height = u16(d, kXHeight);
-  h.text_height = u16(d, kTextHeight);
-  h.text_width = u16(d, kTextWidth);
-  h.first_code = u16(d, kFirstCode);
-  h.last_code = u16(d, kLastCode);
-  h.name.assign(d.begin() + kFontName, d.begin() + kFontName + kFontNameLength);
-  h.copyright.assign(d.begin() + kDescriptorSize, d.end());
-  return h;
-}
-
-void read_raster(Cursor& in, std::span<const std::uint8_t> raster, CharRecord& c) {
+void read_raster(std::span<const std::uint8_t> raster, CharRecord& c) {
   const int row_bytes = (c.image.width + 7) / 8;
-  if (static_cast<long>(raster.size()) != static_cast<long>(row_bytes) * c.image.height)
-    in.fail("raster size does not match the character's width and height");
   for (int y = 0; y < c.image.height; ++y)
     for (int x = 0; x < row_bytes * 8; ++x) {
-      const int byte = u8(raster, y * row_bytes + x / 8);
+      const int byte = unsigned8(raster, y * row_bytes + x / 8);
       const bool on = (byte & (0x80 >> (x % 8))) != 0;
       if (x < c.image.width) c.image.set(x, y, on);
       else if (on) c.padding_clean = false;
     }
 }
 
-CharRecord read_char(Cursor& in) {
-  using namespace pcl;
+CharRecord read_char(Commands& in) {
   CharRecord c;
-  c.offset = in.pos();
-  c.code = in.command("*c", 'E');
-  const int count = in.command("(s", 'W');
-  if (count < kCharDescriptorSize) in.fail("character block shorter than its descriptor");
-  const auto block = in.take(count);
-  c.format = u8(block, kCharFormat);
-  c.continuation = u8(block, kContinuation);
-  c.descriptor_size = u8(block, kCharDescSize);
-  c.char_class = u8(block, kCharClass);
-  c.orientation = u8(block, kCharOrientation);
-  c.reserved = u8(block, kCharReserved);
-  c.delta_x = s16(block, kDeltaX);
-  const int width = u16(block, kCharWidth);
-  const int height = u16(block, kCharHeight);
-  if (width < 1 || height < 1) in.fail("character without width or height");
-  c.image = GlyphImage(width, height);
-  c.image.left = s16(block, kLeftOffset);
-  c.image.top = s16(block, kTopOffset);
-  read_raster(in, block.subspan(kCharDescriptorSize), c);
+  c.offset = in.offset();
+  c.code = static_cast<int>(in.expect('*', 'c', 'E').whole);
+  const Command& block = in.expect('(', 's', 'W');
+  if (block.data.size() < static_cast<std::size_t>(kCharDescriptorSize))
+    in.fail("character block shorter than its descriptor", block.offset);
+  const CharDescriptor d = read_char_descriptor(block.data);
+  c.format = d.format;
+  c.continuation = d.continuation;
+  c.descriptor_size = d.descriptor_size;
+  c.char_class = d.char_class;
+  c.orientation = d.orientation;
+  c.reserved = d.reserved;
+  c.delta_x = d.delta_x;
+  if (d.width < 1 || d.height < 1) in.fail("character without width or height", block.offset);
+  const auto raster = std::span(block.data).subspan(kCharDescriptorSize);
+  if (static_cast<long>(raster.size()) != static_cast<long>(d.row_bytes()) * d.height)
+    in.fail("raster size does not match the character's width and height", block.offset);
+  c.image = GlyphImage(d.width, d.height);
+  c.image.left = d.left;
+  c.image.top = d.top;
+  read_raster(raster, c);
   return c;
 }
 
 }  // namespace
 
 SoftFont read_soft_font(std::span<const std::uint8_t> bytes) {
-  Cursor in(bytes);
+  Commands in(bytes);
   SoftFont font;
   font.header = read_header(in);
   while (!in.at_end()) font.chars.push_back(read_char(in));

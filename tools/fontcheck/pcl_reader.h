@@ -5,34 +5,15 @@
 #include <cstdint>
 #include <span>
 #include <stdexcept>
-#include <string>
 #include <vector>
 
+#include "pcl/font_records.h"
 #include "pcl/glyph.h"
 
 namespace tessel::pcl {
 
 // The fields of a format 0 font descriptor, as read.
-struct FontHeader {
-  int descriptor_size = 0;
-  int header_format = 0;
-  int font_type = 0;
-  int baseline = 0;
-  int cell_width = 0;
-  int cell_height = 0;
-  int orientation = 0;
-  int spacing = 0;
-  int symbol_set = 0;
-  int pitch = 0;        // quarter dots
-  int height = 0;       // quarter dots
-  int x_height = 0;     // quarter dots
-  int text_height = 0;  // quarter dots
-  int text_width = 0;   // quarter dots
-  int first_code = 0;
-  int last_code = 0;
-  std::string name;
-  std::string copyright;  // the bytes after the descriptor in the command
-};
+using FontHeader = FontDescriptor;
 
 // One character: its ESC *c#E code and its descriptor and raster.
 struct CharRecord {

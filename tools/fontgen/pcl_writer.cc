@@ -7,8 +7,8 @@
 #include <string_view>
 
 #include "fontgen/byte_safe.h"
-#include "pcl/crc32.h"
 #include "pcl/font_format.h"
+#include "pcl/font_seal.h"
 
 namespace tessel::pcl {
 namespace {
@@ -97,16 +97,6 @@ void append_character(Bytes& out, const FontPlan& plan, int code,
   put_command(out, "(s", static_cast<int>(descriptor.size() + raster.size()), 'W');
   out.insert(out.end(), descriptor.begin(), descriptor.end());
   out.insert(out.end(), raster.begin(), raster.end());
-}
-
-// Writes the CRC over the finished file into the digits the header left.
-void seal(Bytes& file) {
-  const std::uint32_t crc = crc32(file);
-  char digits[pcl::kCrcDigits + 1];
-  std::snprintf(digits, sizeof digits, "%08X", static_cast<unsigned>(crc));
-  const Bytes tag(pcl::kCrcTag.begin(), pcl::kCrcTag.end());
-  auto at = std::search(file.begin(), file.end(), tag.begin(), tag.end());
-  std::copy(digits, digits + pcl::kCrcDigits, at + static_cast<long>(tag.size()));
 }
 
 }  // namespace

@@ -1,19 +1,20 @@
-#ifndef TESSEL_RENDER_BYTE_READER_H
-#define TESSEL_RENDER_BYTE_READER_H
+#ifndef TESSEL_PCL_BYTE_READER_H
+#define TESSEL_PCL_BYTE_READER_H
 
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
 #include <vector>
 
-namespace tessel::render {
+namespace tessel::pcl {
 
-// The input stream, read from a file descriptor (or held in memory) a large
+// A PCL stream, read from a file descriptor (or held in memory) a large
 // block at a time, with the offset of every byte from the stream's start.
+// A failed read ends the stream; read_error() tells it from the true end.
 class ByteReader {
  public:
   explicit ByteReader(int fd);
-  explicit ByteReader(std::string_view bytes);  // for tests and the fuzzer
+  explicit ByteReader(std::string_view bytes);
 
   // The bytes buffered and not yet taken; empty only at the end of the
   // stream.
@@ -27,6 +28,9 @@ class ByteReader {
   // Up to n bytes into out (replacing its contents); fewer only at the end.
   void read(std::size_t n, std::vector<std::uint8_t>& out);
 
+  // The errno of the read that failed, or 0.
+  int read_error() const { return read_error_; }
+
  private:
   bool fill();
 
@@ -36,8 +40,9 @@ class ByteReader {
   std::size_t begin_ = 0;
   std::size_t end_ = 0;
   std::uint64_t offset_ = 0;
+  int read_error_ = 0;
 };
 
-}  // namespace tessel::render
+}  // namespace tessel::pcl
 
 #endif

@@ -1,15 +1,11 @@
-#include "render/byte_reader.h"
+#include "pcl/byte_reader.h"
 
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
-#include <string>
 
-#include "render/render_error.h"
-
-namespace tessel::render {
+namespace tessel::pcl {
 namespace {
 constexpr std::size_t kBlock = 1 << 18;
 }
@@ -20,7 +16,7 @@ ByteReader::ByteReader(std::string_view bytes) : memory_(bytes), end_(bytes.size
 
 bool ByteReader::fill() {
   if (begin_ < end_) return true;
-  if (fd_ < 0) return false;
+  if (fd_ < 0 || read_error_ != 0) return false;
   for (;;) {
     ssize_t got = ::read(fd_, buffer_.data(), buffer_.size());
     if (got > 0) {
@@ -29,8 +25,10 @@ bool ByteReader::fill() {
       return true;
     }
     if (got == 0) return false;
-    if (errno != EINTR)
-      throw RenderError(std::string("cannot read the input: ") + std::strerror(errno));
+    if (errno != EINTR) {
+      read_error_ = errno;
+      return false;
+    }
   }
 }
 
@@ -67,4 +65,4 @@ void ByteReader::read(std::size_t n, std::vector<std::uint8_t>& out) {
   }
 }
 
-}  // namespace tessel::render
+}  // namespace tessel::pcl

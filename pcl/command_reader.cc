@@ -1,16 +1,14 @@
-#include "render/command_reader.h"
+#include "pcl/command_reader.h"
 
 #include <algorithm>
 #include <cctype>
-#include <cmath>
 #include <cstring>
 
-#include "render/render_error.h"
+#include "pcl/font_format.h"
 
-namespace tessel::render {
+namespace tessel::pcl {
 namespace {
 
-constexpr int kEsc = 27;
 constexpr std::int64_t kWholeLimit = 1'000'000'000'000'000;
 constexpr std::size_t kValueTextLimit = 24;
 
@@ -40,12 +38,13 @@ std::string Command::name() const {
 }
 
 CommandReader::Kind CommandReader::next() {
-  if (in_combined_) {
-    read_parameter(false);
-    return Kind::kCommand;
-  }
+  if (in_combined_) return read_parameter(false) ? Kind::kCommand : Kind::kError;
   std::string_view bytes = in_.available();
-  if (bytes.empty()) return Kind::kEnd;
+  if (bytes.empty()) {
+    if (in_.read_error() == 0) return Kind::kEnd;
+    fail(ReadError::Kind::unreadable, "");
+    return Kind::kError;
+  }
   if (bytes.front() != kEsc) {
     const void* esc = std::memchr(bytes.data(), kEsc, bytes.size());
     std::size_t n = esc ? static_cast<std::size_t>(static_cast<const char*>(esc) - bytes.data())
@@ -55,18 +54,25 @@ CommandReader::Kind CommandReader::next() {
     in_.consume(n);
     return Kind::kText;
   }
-  read_escape();
-  return Kind::kCommand;
+  return read_escape() ? Kind::kCommand : Kind::kError;
 }
 
-void CommandReader::malformed(int byte) const {
-  if (byte < 0)
-    throw stream_error("the stream ends inside the escape sequence", command_.offset);
-  throw stream_error("malformed escape sequence " + command_.name() + printable(byte),
-                     command_.offset);
+bool CommandReader::fail(ReadError::Kind kind, std::string what) {
+  in_combined_ = false;
+  error_.kind = in_.read_error() != 0 ? ReadError::Kind::unreadable : kind;
+  error_.what = std::move(what);
+  error_.offset = command_.offset;
+  error_.read_error = in_.read_error();
+  return false;
 }
 
-void CommandReader::read_escape() {
+bool CommandReader::malformed(int byte) {
+  if (byte < 0) return fail(ReadError::Kind::cut_short, "the stream ends inside the escape sequence");
+  return fail(ReadError::Kind::malformed,
+              "malformed escape sequence " + command_.name() + printable(byte));
+}
+
+bool CommandReader::read_escape() {
   command_ = Command{};
   command_.offset = in_.offset();
   in_.consume(1);
@@ -74,17 +80,16 @@ void CommandReader::read_escape() {
   if (is_parameterized(byte)) {
     command_.parameterized = static_cast<char>(byte);
     if (is_group(in_.peek())) command_.group = static_cast<char>(in_.get());
-    read_parameter(true);
-  } else if (is_two_byte(byte)) {
-    command_.final = static_cast<char>(byte);
-  } else {
-    malformed(byte);
+    return read_parameter(true);
   }
+  if (!is_two_byte(byte)) return malformed(byte);
+  command_.final = static_cast<char>(byte);
+  return true;
 }
 
 // One value and parameter letter. After the first, the command keeps its
 // offset and its prefix.
-void CommandReader::read_parameter(bool first) {
+bool CommandReader::read_parameter(bool first) {
   if (!first) {
     Command prefix{};
     prefix.offset = command_.offset;
@@ -94,10 +99,10 @@ void CommandReader::read_parameter(bool first) {
   }
   read_value();
   int byte = in_.get();
-  if (!is_parameter(byte)) malformed(byte);
+  if (!is_parameter(byte)) return malformed(byte);
   in_combined_ = !is_final(byte);
   command_.final = static_cast<char>(std::toupper(byte));
-  if (command_.final == 'W') read_data();
+  return command_.final != 'W' || read_data();
 }
 
 // [+|-] digits [. digits], every part optional.
@@ -128,16 +133,34 @@ void CommandReader::read_value() {
   command_.value = command_.negative ? -magnitude : magnitude;
 }
 
-void CommandReader::read_data() {
+bool CommandReader::read_data() {
   std::int64_t length = command_.negative ? 0 : command_.whole;
   if (length > kMaxCommandData)
-    throw stream_error("data length " + command_.value_text + " of " + command_.name() +
-                           " exceeds " + std::to_string(kMaxCommandData),
-                       command_.offset);
+    return fail(ReadError::Kind::too_much_data,
+                "data length " + command_.value_text + " of " + command_.name() + " exceeds " +
+                    std::to_string(kMaxCommandData));
   in_.read(static_cast<std::size_t>(length), command_.data);
   if (command_.data.size() < static_cast<std::size_t>(length))
-    throw stream_error("the stream ends inside the data of " + command_.name(),
-                       command_.offset);
+    return fail(ReadError::Kind::cut_short,
+                "the stream ends inside the data of " + command_.name());
+  return true;
 }
 
-}  // namespace tessel::render
+bool download_commands_complete(std::string_view bytes) {
+  ByteReader in(bytes);
+  CommandReader reader(in);
+  for (;;) {
+    switch (reader.next()) {
+      case CommandReader::Kind::kText:
+      case CommandReader::Kind::kCommand:
+        break;
+      case CommandReader::Kind::kEnd:
+        return true;
+      case CommandReader::Kind::kError:
+        if (reader.error().kind != ReadError::Kind::malformed) return false;
+        break;
+    }
+  }
+}
+
+}  // namespace tessel::pcl
