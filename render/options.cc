@@ -54,7 +54,8 @@ void check_output(const Options& options) {
 
 const char* const kUsage =
     "usage: tessel-render [-o OUTPUT.pdf | -o NAME-%d.png] [--paper letter|a4]\n"
-    "                     [--dpi N] [--pages A-B] [FILE]\n";
+    "                     [--dpi N] [--pages A-B] [--title TEXT] [FILE]\n"
+    "       tessel-render --version\n";
 
 bool Options::png() const { return ends_with_png(output); }
 
@@ -77,6 +78,10 @@ Options parse_options(const std::vector<std::string>& args) {
     };
     if (arg == "-h" || arg == "--help") {
       options.help = true;
+    } else if (arg == "--version") {
+      options.version = true;
+    } else if (arg == "--title") {
+      options.title = take();
     } else if (arg == "-o") {
       options.output = take();
       if (options.output.empty()) throw RenderError("empty output name");

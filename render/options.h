@@ -14,7 +14,9 @@ struct Options {
   int dpi = 300;
   int first_page = 1;
   int last_page = 0;         // 0: to the end
+  std::optional<std::string> title;  // the PDF's; by default the input's name
   bool help = false;
+  bool version = false;
 
   bool png() const;
 };

@@ -128,9 +128,15 @@ ByteWriter& OutputFiles::open(const std::string& final_name) {
   struct stat target;
   const bool exists = ::stat(final_name.c_str(), &target) == 0;
   if (exists && !S_ISREG(target.st_mode)) {
-    // A device or a FIFO takes the bytes as they come.
+    // A device or a FIFO takes the bytes as they come; a terminal, like
+    // standard output when it is one, takes none.
     int fd = ::open(final_name.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) throw RenderError(system_error("write", final_name));
+    if (::isatty(fd)) {
+      ::close(fd);
+      throw RenderError("will not write to the terminal " + final_name +
+                        "; use -o with a file or a pipe");
+    }
     current_ = std::make_unique<FdWriter>(fd, final_name);
     return *current_;
   }

@@ -164,7 +164,7 @@ std::string_view PdfDocument::deflate(std::string_view data) {
   return {compressed_.data(), compressed_.size() - zlib_.avail_out};
 }
 
-void PdfDocument::finish() {
+void PdfDocument::finish(int info) {
   {
     std::unique_lock lock(mutex_);
     changed_.wait(lock, [this] { return (queue_.empty() && !busy_) || failure_; });
@@ -183,7 +183,9 @@ void PdfDocument::finish() {
   }
   table += "trailer\n<< /Size ";
   append_integer(table, static_cast<std::int64_t>(offsets_.size() + 1));
-  table += " /Root 1 0 R >>\nstartxref\n";
+  table += " /Root 1 0 R /Info ";
+  append_integer(table, info);
+  table += " 0 R >>\nstartxref\n";
   append_integer(table, static_cast<std::int64_t>(xref));
   table += "\n%%EOF\n";
   out_.write(table);

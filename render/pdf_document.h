@@ -38,9 +38,9 @@ class PdfDocument {
   void object(int number, std::string_view body);
   // A stream object: its dictionary entries (without << >> and /Length).
   void stream(int number, std::string_view entries, std::string_view data, bool compress);
-  // The cross-reference table and trailer; the catalog and page tree must
-  // have been written.
-  void finish();
+  // The cross-reference table and trailer, naming the document
+  // information object; the catalog and page tree must have been written.
+  void finish(int info);
 
  private:
   struct Job {

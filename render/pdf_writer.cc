@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <utility>
 
 namespace tessel::render {
 namespace {
@@ -97,8 +98,8 @@ std::string points(int dots) {
 
 }  // namespace
 
-PdfWriter::PdfWriter(ByteWriter& out, const Paper& paper)
-    : paper_(paper), document_(out), fonts_(document_) {}
+PdfWriter::PdfWriter(ByteWriter& out, const Paper& paper, DocumentInfo info)
+    : paper_(paper), info_(std::move(info)), document_(out), fonts_(document_) {}
 
 std::string PdfWriter::content(const Page& page, std::set<int>& fonts_used) {
   content_ = "0.01 0 0 0.01 0 0 cm\nBT\n";
@@ -137,7 +138,9 @@ void PdfWriter::finish() {
   document_.object(PdfDocument::kPages, "<< /Type /Pages /Kids [" + kids + "] /Count " +
                                             std::to_string(page_objects_.size()) + " >>");
   document_.object(PdfDocument::kCatalog, "<< /Type /Catalog /Pages 2 0 R >>");
-  document_.finish();
+  int info = document_.reserve();
+  document_.object(info, info_dictionary(info_));
+  document_.finish(info);
 }
 
 }  // namespace tessel::render

@@ -10,6 +10,7 @@
 #include "render/paper.h"
 #include "render/pdf_document.h"
 #include "render/pdf_fonts.h"
+#include "render/pdf_info.h"
 
 namespace tessel::render {
 
@@ -18,7 +19,7 @@ namespace tessel::render {
 // the printer puts it on.
 class PdfWriter final : public PageSink {
  public:
-  PdfWriter(ByteWriter& out, const Paper& paper);
+  PdfWriter(ByteWriter& out, const Paper& paper, DocumentInfo info = {});
 
   void page(const Page& page) override;
   void finish() override;
@@ -27,6 +28,7 @@ class PdfWriter final : public PageSink {
   std::string content(const Page& page, std::set<int>& fonts_used);
 
   Paper paper_;
+  DocumentInfo info_;
   PdfDocument document_;
   PdfFonts fonts_;
   std::vector<int> page_objects_;

@@ -7,11 +7,12 @@ typedef struct _cairo_surface cairo_surface_t;
 
 namespace tessel::render {
 
-// Writes an A1 or A8 cairo image surface as a grayscale PNG (1 or 8 bits a
-// pixel), its alpha read as the gray level. cairo's own PNG writer makes
-// every picture 8 bits deep and compresses hard, which costs a 300-dpi page
-// more than the rest of its drawing; here the compression suits the data.
-void encode_png(cairo_surface_t* surface, ByteWriter& out, const char* name);
+// Writes an A1 or A8 cairo image surface as a grayscale PNG, its alpha read
+// as the gray level, with its resolution (dpi) in a pHYs chunk. A picture
+// that holds only black and white is written one bit a pixel, whatever the
+// surface's format; others 8 bits. The compression is chosen for pages of
+// text: within a few percent of what `optipng -o2` makes of them.
+void encode_png(cairo_surface_t* surface, int dpi, ByteWriter& out, const char* name);
 
 }  // namespace tessel::render
 

@@ -67,10 +67,24 @@ cairo_surface_t* PngWriter::glyph_surface(const Glyph& glyph) {
   return surface;
 }
 
+// Takes the glyph's ink away with its top left corner at (x, y) dots. At a
+// whole multiple of the printer's resolution each dot stays a sharp square
+// of pixels.
+void PngWriter::mask_glyph(cairo_t* cr, const Glyph& glyph, int x, int y) {
+  cairo_pattern_t* mask = cairo_pattern_create_for_surface(glyph_surface(glyph));
+  cairo_matrix_t matrix;
+  cairo_matrix_init_translate(&matrix, -x, -y);
+  cairo_pattern_set_matrix(mask, &matrix);
+  if (dpi_ % kDeviceDpi == 0) cairo_pattern_set_filter(mask, CAIRO_FILTER_NEAREST);
+  cairo_mask(cr, mask);
+  cairo_pattern_destroy(mask);
+}
+
 // An alpha surface's values are written out as gray levels: the paper is
 // white (all alpha) and ink takes it away. At the printer's resolution a dot
 // is ink or paper, and a picture of one bit per pixel is much faster to
-// compress; other resolutions get shades of gray.
+// draw; at a whole multiple of it each dot becomes a square of pixels, still
+// black and white; other resolutions get shades of gray.
 void PngWriter::page(const Page& page) {
   cairo_format_t format = dpi_ == kDeviceDpi ? CAIRO_FORMAT_A1 : CAIRO_FORMAT_A8;
   std::unique_ptr<cairo_surface_t, SurfaceDeleter> canvas(cairo_image_surface_create(
@@ -85,14 +99,13 @@ void PngWriter::page(const Page& page) {
   for (const Mark& mark : page.marks) {
     const Glyph& glyph = *mark.glyph;
     if (!glyph.has_ink) continue;
-    cairo_mask_surface(cr.get(), glyph_surface(glyph), to_dot(mark.x) + glyph.left,
-                       to_dot(mark.y) - glyph.top);
+    mask_glyph(cr.get(), glyph, to_dot(mark.x) + glyph.left, to_dot(mark.y) - glyph.top);
   }
   cairo_surface_flush(canvas.get());
   if (cairo_status(cr.get()) != CAIRO_STATUS_SUCCESS)
     throw RenderError(std::string("cairo: ") + cairo_status_to_string(cairo_status(cr.get())));
   std::string name = file_name(page.number);
-  encode_png(canvas.get(), files_.open(name), name.c_str());
+  encode_png(canvas.get(), dpi_, files_.open(name), name.c_str());
 }
 
 }  // namespace tessel::render

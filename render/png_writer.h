@@ -10,6 +10,7 @@
 #include "render/paper.h"
 
 typedef struct _cairo_surface cairo_surface_t;
+typedef struct _cairo cairo_t;
 
 namespace tessel::render {
 
@@ -31,6 +32,7 @@ class PngWriter final : public PageSink {
 
  private:
   cairo_surface_t* glyph_surface(const Glyph& glyph);
+  void mask_glyph(cairo_t* cr, const Glyph& glyph, int x, int y);
 
   OutputFiles& files_;
   std::string pattern_;

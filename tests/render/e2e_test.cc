@@ -307,6 +307,106 @@ TEST_F(RenderE2eTest, A4JobsNameTheirPaperAndFitIt) {
   EXPECT_EQ(right_rows_ending(path("letter.pdf")), 0);
 }
 
+std::uint32_t big_endian(const std::string& bytes, std::size_t at) {
+  std::uint32_t n = 0;
+  for (std::size_t i = 0; i < 4; ++i) n = n << 8 | static_cast<unsigned char>(bytes[at + i]);
+  return n;
+}
+
+// The chunks of a PNG file by type, each chunk's data.
+std::multimap<std::string, std::string> png_chunks(const std::string& bytes) {
+  std::multimap<std::string, std::string> chunks;
+  for (std::size_t at = 8; at + 12 <= bytes.size();) {
+    std::uint32_t length = big_endian(bytes, at);
+    chunks.emplace(bytes.substr(at + 4, 4), bytes.substr(at + 8, length));
+    at += 12 + length;
+  }
+  return chunks;
+}
+
+// Viewers take a picture's size from its resolution; a page that holds only
+// black and white needs one bit a pixel, as at whole multiples of 300 dpi.
+TEST_F(RenderE2eTest, PngCarriesItsResolutionAndOneBitWhenBlackAndWhite) {
+  write_file(path("job.txt"), "Resolution\n");
+  const std::string job = tessel("-L50", "job.txt");
+  const struct {
+    int dpi;
+    std::uint32_t dots_per_metre;
+    int bit_depth;
+  } cases[] = {{300, 11811, 1}, {600, 23622, 1}, {150, 5906, 8}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.dpi);
+    Result run = shell(kRender + " --paper letter --dpi " + std::to_string(c.dpi) + " -o " +
+                       path("p-%d.png") + " " + job);
+    ASSERT_EQ(run.status, 0) << run.out;
+    auto chunks = png_chunks(read_file(path("p-1.png")));
+    ASSERT_EQ(chunks.count("IHDR"), 1u);
+    EXPECT_EQ(chunks.find("IHDR")->second[8], c.bit_depth);
+    ASSERT_EQ(chunks.count("pHYs"), 1u);
+    const std::string phys = chunks.find("pHYs")->second;
+    ASSERT_EQ(phys.size(), 9u);
+    EXPECT_EQ(big_endian(phys, 0), c.dots_per_metre);
+    EXPECT_EQ(big_endian(phys, 4), c.dots_per_metre);
+    EXPECT_EQ(phys[8], 1);  // the metre
+  }
+}
+
+// Producer, title and, only when SOURCE_DATE_EPOCH fixes it, a creation date.
+TEST_F(RenderE2eTest, PdfDocumentInformation) {
+  write_file(path("job.txt"), "Information\n");
+  const std::string job = tessel("-L50", "job.txt");
+  const struct {
+    std::string how;
+    std::string title;
+    std::string date;
+  } cases[] = {
+      {kRender + " " + job, "job.pcl", ""},
+      {kRender + " < " + job, "standard input", ""},
+      {kRender + " --title 'R\xc3\xa9sum\xc3\xa9 (draft)' " + job, "R\xc3\xa9sum\xc3\xa9 (draft)", ""},
+      {"SOURCE_DATE_EPOCH=1700000000 " + kRender + " " + job, "job.pcl",
+       "CreationDate:    Tue Nov 14 22:13:20 2023 UTC\n"},
+  };
+  for (const auto& c : cases) {
+    Result info = shell("env -u SOURCE_DATE_EPOCH TZ=UTC " + c.how + " | pdfinfo -");
+    EXPECT_NE(info.out.find("Title:           " + c.title + "\n"), std::string::npos) << info.out;
+    EXPECT_NE(info.out.find("Producer:        tessel-render " TESSEL_VERSION "\n"), std::string::npos)
+        << info.out;
+    if (c.date.empty()) {
+      EXPECT_EQ(info.out.find("CreationDate:"), std::string::npos) << info.out;
+    } else {
+      EXPECT_NE(info.out.find(c.date), std::string::npos) << info.out;
+    }
+  }
+  Result bad = shell("SOURCE_DATE_EPOCH=soon " + kRender + " -o " + path("x.pdf") + " " + job);
+  EXPECT_EQ(bad.status, 1);
+  EXPECT_EQ(bad.out, "tessel-render: SOURCE_DATE_EPOCH=soon: expected a number of seconds since 1970\n");
+}
+
+TEST_F(RenderE2eTest, VersionAndNoPdfOnATerminal) {
+  Result version = shell(kRender + " --version");
+  EXPECT_EQ(version.status, 0);
+  EXPECT_EQ(version.out, "tessel-render " TESSEL_VERSION "\n");
+  EXPECT_NE(shell(kRender + " --help").out.find("--version"), std::string::npos);
+
+  write_file(path("job.txt"), "Terminal\n");
+  const std::string job = tessel("-L50", "job.txt");
+  // script(1) gives the program a terminal for its standard output.
+  Result tty = shell("script -qec '" + kRender + " " + job + "' /dev/null");
+  EXPECT_EQ(tty.status, 1);
+  EXPECT_NE(tty.out.find("tessel-render: will not write PDF data to a terminal; use -o FILE.pdf "
+                         "or a pipe"),
+            std::string::npos)
+      << tty.out;
+  EXPECT_EQ(tty.out.find("%PDF"), std::string::npos);
+  Result named = shell("script -qec '" + kRender + " -o /dev/tty " + job + "' /dev/null");
+  EXPECT_EQ(named.status, 1);
+  EXPECT_NE(named.out.find("tessel-render: will not write to the terminal /dev/tty; use -o with a "
+                           "file or a pipe"),
+            std::string::npos)
+      << named.out;
+  EXPECT_EQ(named.out.find("%PDF"), std::string::npos);
+}
+
 // A stream it cannot draw: a message naming the command and its offset,
 // exit status 1, and neither the output file nor a temporary one.
 TEST_F(RenderE2eTest, RefusedStreamsLeaveNoOutput) {

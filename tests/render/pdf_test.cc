@@ -10,6 +10,7 @@
 #include "pcl/byte_reader.h"
 #include "render/output_files.h"
 #include "render/paper.h"
+#include "render/pdf_info.h"
 #include "render/pdf_writer.h"
 #include "render/render.h"
 #include "render/render_error.h"
@@ -143,6 +144,24 @@ TEST(PdfTest, FontsInTurnBeyondThoseKeptOpen) {
     EXPECT_NE(pdf.find(object + " 0 obj\n<< /Type /Font"), std::string::npos) << name;
   }
   EXPECT_EQ(named, fonts);
+}
+
+TEST(PdfTest, TextStringsForTheDocumentInformation) {
+  const struct {
+    std::string utf8;
+    std::string pdf;
+  } cases[] = {
+      {"job (1).txt", "(job \\(1\\).txt)"},
+      {"back\\slash", "(back\\\\slash)"},
+      {"caf\xc3\xa9", "<FEFF00630061006600E9>"},
+      {"\xf0\x9f\x98\x80", "<FEFFD83DDE00>"},          // beyond the first plane
+      {"a\xff" "b\xc3", "<FEFF0061FFFD0062FFFD>"},           // not UTF-8
+      {"tab\there", "<FEFF00740061006200090068006500720065>"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(text_string(c.utf8), c.pdf) << c.utf8;
+  EXPECT_EQ(pdf_date(1700000000), "D:20231114221320Z");
+  EXPECT_EQ(pdf_date(0), "D:19700101000000Z");
+  EXPECT_EQ(pdf_date(std::int64_t{1} << 60), std::nullopt);
 }
 
 // Pages go to the file on a thread of their own; a stream refused after
