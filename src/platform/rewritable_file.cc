@@ -1,9 +1,10 @@
 #include "platform/rewritable_file.h"
 
-#include <cerrno>
 #include <csignal>
 #include <fcntl.h>
 #include <vector>
+
+#include "platform/fd_io.h"
 
 namespace tessel {
 namespace {
@@ -66,8 +67,7 @@ bool DiskFile::open() {
 ssize_t DiskFile::read_start(unsigned char* data, size_t size) {
   size_t got = 0;
   while (got < size) {
-    ssize_t n = pread(fd_, data + got, size - got, static_cast<off_t>(got));
-    if (n < 0 && errno == EINTR) continue;
+    ssize_t n = read_some_at(fd_, data + got, size - got, static_cast<off_t>(got));
     if (n < 0) return -1;
     if (n == 0) break;
     got += static_cast<size_t>(n);
@@ -76,16 +76,6 @@ ssize_t DiskFile::read_start(unsigned char* data, size_t size) {
 }
 
 bool DiskFile::write_replacement(int fd, const unsigned char* data, size_t size) {
-  auto write_all_of = [&](const unsigned char* p, size_t count) {
-    while (count > 0) {
-      ssize_t done = calls_.write(fd, p, count);
-      if (done < 0 && errno == EINTR) continue;
-      if (done <= 0) return false;
-      p += done;
-      count -= static_cast<size_t>(done);
-    }
-    return true;
-  };
   // The copy belongs to whoever owned the old file (root storing defaults
   // must not take it over); the owner first, as a change of owner clears
   // set-id bits of the mode.
@@ -93,15 +83,14 @@ bool DiskFile::write_replacement(int fd, const unsigned char* data, size_t size)
   if (fstat(fd_, &st) != 0 || calls_.fchown(fd, st.st_uid, st.st_gid) != 0 ||
       calls_.fchmod(fd, st.st_mode & 07777) != 0)
     return false;
-  if (!write_all_of(data, size)) return false;
+  if (!write_all(fd, data, size, calls_.write)) return false;
   // The rest of the old file follows unchanged.
   std::vector<unsigned char> buffer(65536);
   for (off_t offset = static_cast<off_t>(size);;) {
-    ssize_t n = pread(fd_, buffer.data(), buffer.size(), offset);
-    if (n < 0 && errno == EINTR) continue;
+    ssize_t n = read_some_at(fd_, buffer.data(), buffer.size(), offset);
     if (n < 0) return false;
     if (n == 0) break;
-    if (!write_all_of(buffer.data(), static_cast<size_t>(n))) return false;
+    if (!write_all(fd, buffer.data(), static_cast<size_t>(n), calls_.write)) return false;
     offset += n;
   }
   return calls_.fsync(fd) == 0;

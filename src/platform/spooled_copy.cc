@@ -54,8 +54,7 @@ class CopySource : public ByteSource {
   CopySource(const CopySource&) = delete;
   CopySource& operator=(const CopySource&) = delete;
   ssize_t read(char* data, size_t size) override {
-    ssize_t got;
-    do got = pread(fd_, data, size, offset_); while (got < 0 && errno == EINTR);
+    ssize_t got = read_some_at(fd_, data, size, offset_);
     if (got > 0) offset_ += got;
     return got;
   }

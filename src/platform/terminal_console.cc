@@ -109,12 +109,7 @@ int read_prompt_byte() {
   int fd = prompt_input();
   if (fd < 0) return -1;
   unsigned char byte;
-  for (;;) {
-    ssize_t got = read(fd, &byte, 1);
-    if (got == 1) return byte;
-    if (got < 0 && errno == EINTR) continue;
-    return -1;
-  }
+  return read_some(fd, &byte, 1) == 1 ? byte : -1;
 }
 
 }  // namespace
