@@ -76,7 +76,7 @@ bool before_open(const char* path, int flags) {
     if (strcmp(rest, "remove") == 0) {
       unlink(path);
     } else if (strcmp(rest, "truncate") == 0) {
-      truncate(path, 3);
+      if (truncate(path, 3) != 0) abort();
     } else if (strcmp(rest, "grow") == 0) {
       using OpenFn = int (*)(const char*, int, ...);
       int fd = next<OpenFn>("open")(path, O_WRONLY | O_APPEND);

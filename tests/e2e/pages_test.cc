@@ -227,8 +227,8 @@ TEST(Pages, WildcardsExpandSortedWithTheirPrefix) {
   mkdir(box.path("d/sub.txt").c_str(), 0755);
   for (const char* name : {"d/b.txt", "d/a.txt", "d/C.txt", "d/.hidden.txt", "d/a.log"})
     box.write(name, std::string(name) + "\n");
-  symlink("a.txt", box.path("d/link.txt").c_str());
-  symlink("nowhere", box.path("d/dangling.txt").c_str());
+  ASSERT_EQ(symlink("a.txt", box.path("d/link.txt").c_str()), 0);
+  ASSERT_EQ(symlink("nowhere", box.path("d/dangling.txt").c_str()), 0);
   RunResult r = box.run({"-Zout.pcl", "d/*.txt", "nomatch*"});
   EXPECT_EQ(r.out, "using font: " + box.path("7font.2cl") +
                        "\nprinting d/C.txt\nprinting d/a.txt\nprinting d/b.txt\nprinting d/link.txt\n");
