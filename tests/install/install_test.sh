@@ -1,12 +1,14 @@
 #!/bin/sh
 # Installs a built tree into a scratch DESTDIR and runs the installed
 # program the way a user does: through the link in bin, found on PATH,
-# from a directory that holds no font files.
+# from a directory that holds no font files. Then removes it with the
+# README's command, which must leave nothing behind.
 #
-#   install_test.sh CMAKE BUILD_DIR
+#   install_test.sh CMAKE BUILD_DIR README
 set -u
 cmake=$1
 build=$2
+readme=$3
 prefix=/usr/local
 # The bytes checked below are those of a letter job.
 export PAPERSIZE=letter
@@ -37,7 +39,14 @@ fi
   fail "$link points to '$(readlink "$link")', not ../lib/tessel/tessel"
 [ -f "$libdir/tessel" ] && [ -x "$libdir/tessel" ] || fail "$libdir/tessel is not an executable file"
 [ -f "$root$prefix/share/man/man1/tessel.1" ] || fail "the manual page is not installed"
-[ -f "$root$prefix/share/doc/tessel/DEJAVU-LICENSE" ] || fail "the fonts' licence is not installed"
+for file in doc/tessel/LICENSE doc/tessel/DEJAVU-LICENSE \
+            bash-completion/completions/tessel bash-completion/completions/tessel-render; do
+  [ -f "$root$prefix/share/$file" ] || fail "share/$file is not installed"
+done
+# The packages' own documents stay out of an installation from the tree.
+for file in doc/tessel/copyright doc/tessel/changelog.Debian lintian; do
+  [ -e "$root$prefix/share/$file" ] && fail "share/$file is installed"
+done
 for digit in 1 2 3 4 5 6 7 8; do
   for variant in t s; do
     [ -f "$libdir/${digit}fon$variant.2cl" ] || fail "font ${digit}fon$variant.2cl is not installed"
@@ -126,6 +135,13 @@ run_installed -Zjob.pcl input.txt
 (cd "$work" && "$render" --paper letter -o listing.pdf job.pcl) >"$scratch/render.log" 2>&1 ||
   { fail "tessel-render cannot draw the installed program's job"; cat "$scratch/render.log" >&2; }
 head -c 5 "$work/listing.pdf" 2>/dev/null | grep -q '%PDF-' || fail "tessel-render wrote no PDF"
+
+# The README's removal, run in the prefix, takes every file away.
+sed -n '/^sudo rm -r lib\/tessel /,/^```/p' "$readme" | sed '/^```/d; s/^sudo //' >"$scratch/uninstall"
+[ -s "$scratch/uninstall" ] || fail "no 'sudo rm -r lib/tessel ...' command in the README"
+(cd "$root$prefix" && sh "$scratch/uninstall") || fail "the README's removal failed"
+left=$(find "$root" ! -type d)
+[ -z "$left" ] || fail "the README's removal leaves: $left"
 
 [ "$failures" -eq 0 ] || exit 1
 echo "installed program passed"
