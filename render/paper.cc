@@ -10,8 +10,9 @@ std::optional<Paper> paper_named(const std::string& name) {
   std::transform(lower.begin(), lower.end(), lower.begin(),
                  [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
   // The logical page leaves a quarter inch (A4: 71 dots) at either side.
+  // A4's 297 mm are 3507.9 dots; the printer's page is 3507 whole rows.
   if (lower == "letter") return Paper{"letter", 2550, 3300, 75, 2400};
-  if (lower == "a4") return Paper{"a4", 2480, 3508, 71, 2338};
+  if (lower == "a4") return Paper{"a4", 2480, 3507, 71, 2338};
   return std::nullopt;
 }
 

@@ -28,11 +28,27 @@ enum : int { kNul = 0, kBel = 7, kBs = 8, kHt = 9, kLf = 10, kVt = 11, kFf = 12,
 
 std::size_t glyph_bytes(const Glyph& glyph) { return glyph.bits.size() + sizeof(Glyph); }
 
-// A motion index given in 1/unit_per_inch inch, as whole 1/7200 inch,
-// rounded to the nearest.
+// A motion index given in 1/per_inch inch, as whole 1/7200 inch, computed
+// as the reference interpreter does, ties and all: it sums the fraction's
+// digits in single precision (each digit over a growing power of ten), adds
+// the integer part in single precision, and then scales and rounds half up
+// in double precision. A tie in exact arithmetic thus goes the way its
+// float falls: 5.050 lines of 1/48 inch (757.5 units) become 758, while
+// 2.110 (316.5) becomes 316.
 std::int64_t motion_units(const pcl::Command& command, int per_inch) {
-  double value = std::min(std::fabs(command.value), static_cast<double>(kLargestArgument));
-  return static_cast<std::int64_t>(value * static_cast<double>(kUnitsPerInch / per_inch) + 0.5);
+  float fraction = 0;
+  double scale = 1;
+  std::string_view digits = command.value_text;
+  std::string_view::size_type point = digits.find('.');
+  if (point != std::string_view::npos)
+    for (char digit : digits.substr(point + 1)) {
+      scale *= 10;
+      fraction = static_cast<float>(fraction + (digit - '0') / scale);
+    }
+  const auto whole = static_cast<float>(std::min<std::int64_t>(command.whole, kLargestArgument));
+  const double value = static_cast<float>(whole + fraction);
+  const double units = per_inch == 48 ? value * 7200.0 / 48.0 : value * 60.0;
+  return static_cast<std::int64_t>(units + 0.5);
 }
 
 // The integer argument, or -1 when it is too large to act on.

@@ -104,7 +104,7 @@ struct Paper {
   int width, height, logical_left, logical_width;
 };
 const Paper kLetter{"letter", 2550, 3300, 75, 2400};
-const Paper kA4{"a4", 2480, 3508, 71, 2338};
+const Paper kA4{"a4", 2480, 3507, 71, 2338};
 
 // A page as the placement rules draw it: 1 for ink.
 class ExpectedPage {
@@ -264,7 +264,7 @@ TEST_F(RenderE2eTest, PagesPaperAndResolution) {
   Result pdf = shell(kRender + " --pages 2 -o " + path("two.pdf") + " --paper a4 " + job +
                   " && pdfinfo " + path("two.pdf"));
   EXPECT_NE(pdf.out.find("Pages:           1\n"), std::string::npos) << pdf.out;
-  EXPECT_NE(pdf.out.find("595.2 x 841.92 pts (A4)"), std::string::npos) << pdf.out;
+  EXPECT_NE(pdf.out.find("595.2 x 841.68 pts (A4)"), std::string::npos) << pdf.out;
   // Without --paper, the system's paper size as libpaper reads it.
   write_file(path("papersize"), "a4\n");
   Result system = shell("env -u PAPERSIZE PAPERCONF=" + path("papersize") + " " + kRender + " < " + job +

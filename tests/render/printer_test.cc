@@ -90,6 +90,13 @@ TEST(PrinterTest, MotionIndexesAreWholeUnitsOf7200thInch) {
        {{75, 10, 'A'}, {75 + to_dot(79 * 358), 10, 'B'}}},
       // -M10 with HMI 5.6140 (337 units): 3370 units, dot 140.
       {"5.260", "5.6140", 10, "A", {{215, 25, 'A'}}},
+      // Ties, exactly half a unit in decimal, go the way the interpreter's
+      // single-precision value falls: 5.430 (L+F+D 93, 814.5 units) is
+      // just below, so 814 units; 1.950 (292.5) is just above, so 293.
+      {"5.430", "5.6471", 0, "A" + std::string(50, '\n') + "B",
+       {{75, to_dot(610), 'A'}, {75 + 14, to_dot(610 + 50 * 814), 'B'}}},
+      {"1.950", "5.6471", 0, "A" + std::string(50, '\n') + "B",
+       {{75, to_dot(219), 'A'}, {75 + 14, to_dot(219 + 50 * 293), 'B'}}},
   };
   for (const Case& c : cases) {
     Recorder r = draw(job_setup(alphabet_font(), c.vmi, c.hmi, c.margin) + c.text + "\f");
