@@ -4,6 +4,8 @@
 #   <prefix>/lib/tessel/?fon?.2cl      the sixteen soft fonts beside it
 #   <prefix>/bin/tessel                a relative link to ../lib/tessel/tessel
 #   <prefix>/bin/tessel-render         the page renderer
+#   <prefix>/lib/tessel/tessel-render  a relative link to it, where the
+#                                      program looks for it (a PDF queue)
 #   <prefix>/share/man/man1/           both manual pages
 #   <prefix>/share/bash-completion/completions/
 #                                      completion for both programs
@@ -56,6 +58,13 @@ if(TARGET tessel-render)
           DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT render)
   install(FILES ${PROJECT_SOURCE_DIR}/completion/tessel-render
           DESTINATION ${tessel_completions_dir} COMPONENT render)
+  # tessel runs it for a queue that takes PDF, and looks for it beside its
+  # own file, as for the fonts.
+  file(RELATIVE_PATH tessel_render_link_target /prefix/${TESSEL_INSTALL_PROGRAM_DIR}
+       /prefix/${CMAKE_INSTALL_BINDIR}/tessel-render)
+  set(tessel_render_link ${CMAKE_BINARY_DIR}/install-link/tessel-render)
+  file(CREATE_LINK ${tessel_render_link_target} ${tessel_render_link} SYMBOLIC)
+  install(FILES ${tessel_render_link} DESTINATION ${TESSEL_INSTALL_PROGRAM_DIR} COMPONENT render)
 endif()
 
 # An installation from the tree carries the licences as they are: the
@@ -145,7 +154,7 @@ mark_as_advanced(TESSEL_DPKG_SHLIBDEPS)
 if(TESSEL_DPKG_SHLIBDEPS)
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 else()
-  set(CPACK_DEBIAN_TESSEL_PACKAGE_DEPENDS "libc6, libgcc-s1, libstdc++6, libpaper1")
+  set(CPACK_DEBIAN_TESSEL_PACKAGE_DEPENDS "libc6, libgcc-s1, libstdc++6, libcups2, libpaper1")
   set(CPACK_DEBIAN_RENDER_PACKAGE_DEPENDS
       "libc6, libgcc-s1, libstdc++6, libcairo2, libpaper1, libpng16-16, zlib1g")
 endif()

@@ -10,10 +10,12 @@
 #include "page/emit.h"
 #include "platform/dir_search.h"
 #include "platform/output_device.h"
+#include "platform/queue_device.h"
 #include "platform/rewritable_file.h"
 #include "platform/self_path.h"
 #include "platform/system_paper.h"
 #include "printer/font.h"
+#include "printer/print_route.h"
 #include "printer/printer.h"
 #include "store/defaults.h"
 
@@ -121,12 +123,70 @@ void choose_paper(Job& job, const std::string& name) {
   job.printer.paper = *paper;
 }
 
+// The queue shows the job under the names of its files.
+std::string job_title(const Job& job) {
+  std::string title;
+  for (const std::string& name : job.input.file_names) title += (title.empty() ? "" : " ") + name;
+  return title;
+}
+
+// The PDF for a queue that needs one is drawn by tessel-render, looked
+// for where the fonts are: beside the program's own file.
+std::string find_renderer(Job& job, const std::string& queue) {
+  std::string path = job.program_path.substr(0, job.program_dir_length) + "tessel-render";
+  if (!is_program(path))
+    fail(job, format("printer queue %s takes PDF, not PCL, and tessel-render is not installed "
+                     "beside tessel\n", queue.c_str()).c_str());
+  return path;
+}
+
+std::unique_ptr<OutputStream> open_queue(Job& job, const PrintQueue& queue, const PrintRoute& route) {
+  choose_paper(job, queue.media);
+  QueueJob spooled{queue.name, route.format, job_title(job), "", ""};
+  if (route.kind == PrintRoute::Kind::pdf) {
+    spooled.renderer = find_renderer(job, queue.name);
+    spooled.paper = job.printer.paper == Paper::a4 ? "a4" : "letter";
+  }
+  auto device = open_queue_device(*job.print_service, std::move(spooled));
+  if (!device) return nullptr;
+  return std::make_unique<OutputStream>(std::move(device));
+}
+
+// What CUPS says the queue takes decides what it is sent, before anything
+// is sent; with no scheduler to ask, lp takes the stream as it always did.
+std::unique_ptr<OutputStream> open_spooler(Job& job) {
+  QueueLookup lookup = job.print_service->find_queue();
+  PrintRoute route = choose_route(lookup);
+  const char* name = lookup.queue.name.c_str();
+  switch (route.kind) {
+    case PrintRoute::Kind::pipe_to_lp:
+      choose_paper(job, system_paper_name());
+      return open_printer(job.settings.output_name);
+    case PrintRoute::Kind::unknown_queue:
+      fail(job, format("printer queue %s is not known to CUPS\n", lookup.name.c_str()).c_str());
+    case PrintRoute::Kind::no_queue:
+      fail(job, format("no printer queue to print on: %s\n", lookup.reason.c_str()).c_str());
+    case PrintRoute::Kind::neither:
+      fail(job, format("printer queue %s takes neither PCL nor PDF, only %s\n", name,
+                       format_list(lookup.queue).c_str()).c_str());
+    case PrintRoute::Kind::pcl:
+    case PrintRoute::Kind::pdf:
+      break;
+  }
+  return open_queue(job, lookup.queue, route);
+}
+
+std::unique_ptr<OutputStream> open_named_output(Job& job) {
+  if (job.print_service && names_print_spooler(job.settings.output_name)) return open_spooler(job);
+  choose_paper(job, system_paper_name());
+  return open_printer(job.settings.output_name);
+}
+
 // Opens the output and learns which file it is, so that the file is never
 // read as input. The check comes once the output exists (this run may
 // create it) and before anything is written to it.
 void open_output(Job& job) {
-  choose_paper(job, system_paper_name());
-  job.printer.output_stream = open_printer(job.settings.output_name);
+  job.printer.output_stream = open_named_output(job);
   job.printer.set_up = false;
   if (!job.printer.output_stream) fail(job, "cannot open printer\n");
   job.input.output_identity = job.printer.output_stream->identity();
@@ -161,8 +221,9 @@ void hand_odd_pages_over(Job& job) {
     return;
   }
   bool sent = restore_printer(job.printer) && job.printer.output_stream->close();
+  std::string failure = close_failure(*job.printer.output_stream);
   job.printer.output_stream.reset();
-  if (!sent) fail(job, kWriteFailed);
+  if (!sent) fail(job, failure.c_str());
 }
 
 void start_even_pages(Job& job) {

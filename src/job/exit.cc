@@ -30,11 +30,16 @@ void finish_and_exit(Job& job, int code) {
   job.input.input_stream.finish();
   if (job.printer.output_stream && !job.printer.output_stream->close()) {
     if (reader_left(job)) throw ExitRequest{1};
-    job.console.write(kWriteFailed);
+    job.console.write(close_failure(*job.printer.output_stream));
     job.printer.output_stream.reset();
     finish_and_exit(job, 1);
   }
   throw ExitRequest{code};
+}
+
+std::string close_failure(const OutputStream& output) {
+  std::string why = output.failure();
+  return why.empty() ? kWriteFailed : why + "\n";
 }
 
 void fail(Job& job, const char* message) {

@@ -1,6 +1,8 @@
 #ifndef TESSEL_JOB_EXIT_H
 #define TESSEL_JOB_EXIT_H
 
+#include <string>
+
 #include "job/job.h"
 
 namespace tessel {
@@ -19,6 +21,10 @@ struct ExitRequest {
 [[noreturn]] void fail(Job& job, const char* message);
 
 constexpr const char* kWriteFailed = "cannot write to printer\n";
+
+// What the console says when the output could not be finished: the
+// device's reason (a spooler that refused the job), or kWriteFailed.
+std::string close_failure(const OutputStream& output);
 
 }  // namespace tessel
 

@@ -7,6 +7,7 @@
 #include "input/input_sequence.h"
 #include "page/page_buffer.h"
 #include "platform/console.h"
+#include "platform/print_service.h"
 #include "printer/printer_state.h"
 #include "settings/settings.h"
 
@@ -31,6 +32,8 @@ struct Job {
   int64_t page_counter = 0;
 
   PrinterState printer;
+  // The spooler the printer output goes through; none: lp -o raw.
+  PrintService* print_service = nullptr;
   InputSequence input;
   ComposerState composer;
   // Why a file switch during composing asked the run to stop.

@@ -19,6 +19,9 @@ class OutputDevice {
   // Ends the output; false when the device reports a failure at the end
   // (a spooler that exits with an error, a file that cannot be flushed).
   virtual bool close() = 0;
+  // Why the device failed, when it can say more than that it did: a
+  // spooler's reason for refusing the job. Empty otherwise.
+  virtual std::string failure() const { return {}; }
   // The file the stream goes into, when it is a regular file, which could
   // be read back while it grows.
   virtual std::optional<FileIdentity> identity() const { return std::nullopt; }

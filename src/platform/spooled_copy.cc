@@ -6,20 +6,10 @@
 #include <unistd.h>
 
 #include "platform/fd_io.h"
+#include "platform/temporary_file.h"
 
 namespace tessel {
 namespace {
-
-// A file with no name, removed by the system when it is closed.
-int unnamed_temporary_file() {
-  std::string dir = temporary_directory();
-  int fd = open(dir.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
-  if (fd >= 0) return fd;
-  std::string name = dir + "/tessel-XXXXXX";
-  fd = mkostemp(name.data(), O_CLOEXEC);
-  if (fd >= 0) unlink(name.c_str());
-  return fd;
-}
 
 using Kind = CopyProblem::Kind;
 
@@ -65,11 +55,6 @@ class CopySource : public ByteSource {
 };
 
 }  // namespace
-
-std::string temporary_directory() {
-  const char* dir = std::getenv("TMPDIR");
-  return dir && *dir ? dir : "/tmp";
-}
 
 std::unique_ptr<SpooledCopy> SpooledCopy::make(const std::string& path, CopyProblem& problem) {
   int stream = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);

@@ -6,6 +6,7 @@
 #include <sys/types.h>
 
 #include "platform/byte_source.h"
+#include "platform/temporary_file.h"
 
 namespace tessel {
 
@@ -25,8 +26,6 @@ struct CopyProblem {
   int error = 0;  // errno, for unreadable and unstored
 };
 
-// Where copies are kept: TMPDIR, or /tmp.
-std::string temporary_directory();
 
 // The bytes of a stream (a pipe, a terminal) kept in an unlinked temporary
 // file, so that they can be read more than once.

@@ -3,6 +3,7 @@
 
 #include <cassert>
 #include <memory>
+#include <string>
 #include <string_view>
 
 #include "platform/output_device.h"
@@ -50,6 +51,8 @@ class OutputStream {
   bool broken() const { return broken_; }
   // Broken because the pipe it wrote into lost its reader.
   bool reader_gone() const { return broken_ && device_->reader_gone(); }
+  // The device's own account of a failure to close, when it has one.
+  std::string failure() const { return device_->failure(); }
   std::optional<FileIdentity> identity() const { return device_->identity(); }
 
   // Measured: fewer, larger writes cost less system time up to here; at a

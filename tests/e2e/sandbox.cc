@@ -103,8 +103,11 @@ class StartLimit {
 
 // Every run of the program in these tests, the ones started with exec
 // included, prints on letter paper unless it says otherwise, whatever
-// paper the machine is set up with.
+// paper the machine is set up with, and finds no CUPS scheduler, so that
+// the printer output goes to the lp on PATH (tests/cups has a scheduler).
 [[maybe_unused]] const bool kLetterPaper = setenv("PAPERSIZE", "letter", 1) == 0;
+[[maybe_unused]] const bool kNoScheduler =
+    setenv("CUPS_SERVER", "/nonexistent/tessel-tests/cups.sock", 1) == 0;
 
 // Our environment with the run's changes: the C locale unless the run
 // names one, and the fault shim when asked for.

@@ -135,6 +135,9 @@ run_installed -Zjob.pcl input.txt
 (cd "$work" && "$render" --paper letter -o listing.pdf job.pcl) >"$scratch/render.log" 2>&1 ||
   { fail "tessel-render cannot draw the installed program's job"; cat "$scratch/render.log" >&2; }
 head -c 5 "$work/listing.pdf" 2>/dev/null | grep -q '%PDF-' || fail "tessel-render wrote no PDF"
+# The program finds it beside its own file, as it finds the fonts.
+[ -x "$libdir/tessel-render" ] && [ "$(readlink "$libdir/tessel-render")" = ../../bin/tessel-render ] ||
+  fail "$libdir/tessel-render does not lead to ../../bin/tessel-render"
 
 # The README's removal, run in the prefix, takes every file away.
 sed -n '/^sudo rm -r lib\/tessel /,/^```/p' "$readme" | sed '/^```/d; s/^sudo //' >"$scratch/uninstall"
