@@ -351,13 +351,23 @@ void PrivateCups::add_queues() {
       {"cupsreject", "rejq"},
       {"lpadmin", "-p", "pdfq", "-E", "-v", ipp, "-m", "everywhere"},
       {"lpadmin", "-p", "pdfa4", "-E", "-v", ipp, "-m", "everywhere"},
-      // Given with -m everywhere, the paper would be ignored.
-      {"lpadmin", "-p", "pdfa4", "-o", "PageSize=A4"},
       {"lpadmin", "-p", "textq", "-E", "-v", "file:/dev/null", "-P",
        std::string(TESSEL_CUPS_TEST_DIR) + "/text-only.ppd"},
   };
   for (const auto& command : commands)
     if (run(command) != 0) throw std::runtime_error("failed: " + command[0] + " " + command[2]);
+  // Given with -m everywhere, the paper would be ignored; given just after,
+  // it is now and then lost as the scheduler settles the new queue, so it
+  // is given again until the queue says A4.
+  const std::vector<std::string> set_a4 = {"lpadmin", "-p", "pdfa4", "-o", "PageSize=A4"};
+  const std::vector<std::string> check_a4 = {
+      "ipptool", "-t", "ipp://localhost:" + std::to_string(cups_port_) + "/printers/pdfa4",
+      std::string(TESSEL_CUPS_TEST_DIR) + "/a4-media.test"};
+  for (int attempt = 0;; ++attempt) {
+    if (attempt == 50) throw std::runtime_error("queue pdfa4 never took A4 paper");
+    if (run(set_a4) == 0 && run(check_a4) == 0) break;
+    usleep(200000);
+  }
 }
 
 int PrivateCups::run(const std::vector<std::string>& argv) const {
