@@ -10,7 +10,7 @@
 #include <memory>
 #include <string>
 
-#include "private_cups.h"
+#include "cups/private_cups.h"
 
 namespace tessel::testing {
 namespace {

@@ -1,4 +1,4 @@
-#include "private_cups.h"
+#include "cups/private_cups.h"
 
 #include <arpa/inet.h>
 #include <fcntl.h>
