@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/format.h"
 #include "support/scripted_console.h"
 #include "platform/rewritable_file.h"
 #include "store/defaults.h"

@@ -5,6 +5,7 @@
 #include "input/input_source.h"
 #include "platform/dir_search.h"
 #include "platform/file_kind.h"
+#include "platform/format.h"
 
 namespace tessel {
 namespace {
@@ -53,14 +54,9 @@ std::string input_that_is_the_output(const InputSequence& seq) {
   return {};
 }
 
-InputOpen open_next_input(InputSequence& seq, Console& console) {
-  if (seq.input_stream.state() != InputStream::State::none) {
-    if (seq.input_stream.read_error()) seq.read_failed = true;
-    seq.input_stream.finish();
-    if (seq.next_match < seq.matches.size()) return open_input_file(seq, console);
-  }
-  return open_next_pattern(seq, console);
-}
+namespace {
+
+InputOpen open_input_file(InputSequence& seq, Console& console);
 
 InputOpen open_next_pattern(InputSequence& seq, Console& console) {
   while (seq.file_index < seq.file_names.size()) {
@@ -94,6 +90,17 @@ InputOpen open_input_file(InputSequence& seq, Console& console) {
   }
   seq.input_stream.open(std::move(source));
   return InputOpen::opened;
+}
+
+}  // namespace
+
+InputOpen open_next_input(InputSequence& seq, Console& console) {
+  if (seq.input_stream.state() != InputStream::State::none) {
+    if (seq.input_stream.read_error()) seq.read_failed = true;
+    seq.input_stream.finish();
+    if (seq.next_match < seq.matches.size()) return open_input_file(seq, console);
+  }
+  return open_next_pattern(seq, console);
 }
 
 void reopen_current_input(InputSequence& seq) {

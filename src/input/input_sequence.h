@@ -75,10 +75,6 @@ bool leads_to_standard_input(const std::string& name);
 // bytes are then text to print rather than keys.
 bool names_standard_input(const InputSequence& seq);
 
-// The pieces of open_next_input, exposed for tests.
-InputOpen open_next_pattern(InputSequence& seq, Console& console);
-InputOpen open_input_file(InputSequence& seq, Console& console);
-
 // Reads the current file again from its start; when it cannot be opened
 // again it reads as ended, with read_failed set.
 void reopen_current_input(InputSequence& seq);

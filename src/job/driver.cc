@@ -9,6 +9,7 @@
 #include "page/compose.h"
 #include "page/emit.h"
 #include "platform/dir_search.h"
+#include "platform/format.h"
 #include "platform/output_device.h"
 #include "platform/queue_device.h"
 #include "platform/rewritable_file.h"
@@ -265,6 +266,25 @@ void check_settings(Job& job) {
   job.printer.vmi_command = format_vmi_command(job.settings);
 }
 
+void locate_program_path(Job& job) {
+  if (job.program_path.empty()) job.program_path = executable_path();
+  // The fonts and the stored defaults are those beside the program; they
+  // are never looked for anywhere else.
+  if (job.program_path.empty()) fail(job, "cannot find the program's directory\n");
+}
+
+void ask_for_even_pass(Job& job) {
+  hand_odd_pages_over(job);
+  job.console.write("\nYou have just printed the odd# pages. When you are ready to print");
+  job.console.write("\nthe even# pages press Y. If you want to exit TESSEL,instead,press X:\n");
+  for (;;) {
+    int key = job.console.read_key();
+    // With nobody left to answer, stop rather than wait forever.
+    if (key == -1 || key == 'x' || key == 'X') finish_and_exit(job, end_code(job));
+    if (key == 'y' || key == 'Y') return;
+  }
+}
+
 void drive(Job& job, const std::vector<std::string_view>& args) {
   choose_console_stream(job);
   if (help_requested(job.settings, args)) {
@@ -300,13 +320,6 @@ void drive(Job& job, const std::vector<std::string_view>& args) {
 }
 
 }  // namespace
-
-void locate_program_path(Job& job) {
-  if (job.program_path.empty()) job.program_path = executable_path();
-  // The fonts and the stored defaults are those beside the program; they
-  // are never looked for anywhere else.
-  if (job.program_path.empty()) fail(job, "cannot find the program's directory\n");
-}
 
 void open_first_input(Job& job) {
   switch (open_next_file(job)) {
@@ -364,18 +377,6 @@ void run_pass(Job& job, PassObserver* observer) {
 void emit_page(Job& job) {
   if (page_selected(job.page_counter, job.settings)) print_page(job);
   ++job.page_counter;
-}
-
-void ask_for_even_pass(Job& job) {
-  hand_odd_pages_over(job);
-  job.console.write("\nYou have just printed the odd# pages. When you are ready to print");
-  job.console.write("\nthe even# pages press Y. If you want to exit TESSEL,instead,press X:\n");
-  for (;;) {
-    int key = job.console.read_key();
-    // With nobody left to answer, stop rather than wait forever.
-    if (key == -1 || key == 'x' || key == 'X') finish_and_exit(job, end_code(job));
-    if (key == 'y' || key == 'Y') return;
-  }
 }
 
 int run_job(Job& job, const std::vector<std::string_view>& args) {

@@ -25,7 +25,6 @@ class PassObserver {
 
 // The steps of a job, for in-process callers. Every one of them may end
 // the run through finish_and_exit().
-void locate_program_path(Job& job);
 void read_typed_names(Job& job);
 // Opens the first input file, announced and set up like every other.
 void open_first_input(Job& job);
@@ -33,7 +32,6 @@ void open_first_input(Job& job);
 // is exhausted.
 void run_pass(Job& job, PassObserver* observer = nullptr);
 void emit_page(Job& job);
-void ask_for_even_pass(Job& job);
 
 }  // namespace tessel
 

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "input/input_sequence.h"
-#include "page/page_buffer.h"
+#include "page/composer_state.h"
 #include "platform/console.h"
 #include "platform/print_service.h"
 #include "printer/printer_state.h"

@@ -2,7 +2,7 @@
 #define TESSEL_PAGE_COMPOSE_H
 
 #include "input/input_sequence.h"
-#include "page/page_buffer.h"
+#include "page/composer_state.h"
 #include "settings/settings.h"
 
 namespace tessel {

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "page/page_buffer.h"
+#include "page/composer_state.h"
 #include "printer/output_stream.h"
 #include "settings/settings.h"
 

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "platform/console.h"
+#include "platform/format.h"
 
 namespace tessel {
 namespace {

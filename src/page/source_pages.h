@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "page/page_buffer.h"
+#include "page/composer_state.h"
 #include "settings/settings.h"
 
 namespace tessel {

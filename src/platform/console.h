@@ -40,8 +40,6 @@ class TerminalConsole : public Console {
   int out_fd_ = 1;
 };
 
-std::string format(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
-
 // A file name as the console shows it: bytes below 32 as "?", as in the
 // page footer, so that a name cannot clear the screen or move the cursor.
 std::string printable_name(std::string_view name);

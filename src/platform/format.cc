@@ -2,6 +2,7 @@
 #include <cstdio>
 
 #include "platform/console.h"
+#include "platform/format.h"
 
 namespace tessel {
 

@@ -1,5 +1,6 @@
 #include "store/listing.h"
 
+#include "platform/format.h"
 #include "settings/options.h"
 #include "store/settings_block.h"
 

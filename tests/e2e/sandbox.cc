@@ -118,12 +118,14 @@ std::vector<std::string> environment(const Launch& how) {
     size_t eq = entry.find('=');
     if (eq != std::string::npos) env[entry.substr(0, eq)] = entry.substr(eq + 1);
   }
-  env["LC_ALL"] = "C";
+  // Whole strings are moved in: GCC 12 warns, wrongly, of overlapping
+  // copies when a map's string is assigned a literal here (-Wrestrict).
+  env["LC_ALL"] = std::string("C");
   for (const auto& [k, v] : how.env) env[k] = v;
   if (how.preload_faults) {
-    env["LD_PRELOAD"] = TESSEL_FAULT_SHIM;
+    env["LD_PRELOAD"] = std::string(TESSEL_FAULT_SHIM);
     // A sanitized build must accept a library loaded ahead of its runtime.
-    env["ASAN_OPTIONS"] = "verify_asan_link_order=0:detect_leaks=0";
+    env["ASAN_OPTIONS"] = std::string("verify_asan_link_order=0:detect_leaks=0");
   }
   std::vector<std::string> strings;
   for (const auto& [k, v] : env) strings.push_back(k + "=" + v);
