@@ -98,17 +98,7 @@ bool encode(png_structp png, png_infop info, const Picture& picture, int dpi,
   return true;
 }
 
-}  // namespace
-
-void encode_png(cairo_surface_t* surface, int dpi, ByteWriter& out, const char* name) {
-  cairo_surface_flush(surface);
-  Picture picture;
-  picture.width = cairo_image_surface_get_width(surface);
-  picture.height = cairo_image_surface_get_height(surface);
-  picture.stride = cairo_image_surface_get_stride(surface);
-  picture.data = cairo_image_surface_get_data(surface);
-  picture.cairo_bits = cairo_image_surface_get_format(surface) == CAIRO_FORMAT_A1;
-  picture.one_bit = picture.cairo_bits || black_and_white(picture);
+void write_picture(const Picture& picture, int dpi, ByteWriter& out, const char* name) {
   std::vector<unsigned char> packed(static_cast<std::size_t>(picture.width + 7) / 8);
 
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
@@ -121,6 +111,30 @@ void encode_png(cairo_surface_t* surface, int dpi, ByteWriter& out, const char* 
   bool done = encode(png, info, picture, dpi, &destination, packed);
   png_destroy_write_struct(&png, &info);
   if (!done) throw RenderError("cannot write " + std::string(name));
+}
+
+}  // namespace
+
+void encode_png(const GrayPicture& gray, int dpi, ByteWriter& out, const char* name) {
+  Picture picture;
+  picture.width = gray.width;
+  picture.height = gray.height;
+  picture.stride = gray.stride;
+  picture.data = gray.data;
+  picture.one_bit = black_and_white(picture);
+  write_picture(picture, dpi, out, name);
+}
+
+void encode_png(cairo_surface_t* surface, int dpi, ByteWriter& out, const char* name) {
+  cairo_surface_flush(surface);
+  Picture picture;
+  picture.width = cairo_image_surface_get_width(surface);
+  picture.height = cairo_image_surface_get_height(surface);
+  picture.stride = cairo_image_surface_get_stride(surface);
+  picture.data = cairo_image_surface_get_data(surface);
+  picture.cairo_bits = cairo_image_surface_get_format(surface) == CAIRO_FORMAT_A1;
+  picture.one_bit = picture.cairo_bits || black_and_white(picture);
+  write_picture(picture, dpi, out, name);
 }
 
 }  // namespace tessel::render

@@ -7,8 +7,8 @@
 
 namespace tessel::pcl {
 
-// Writes the canvas as a greyscale PNG: one bit a pixel when it holds only
-// black and white, eight otherwise. Throws std::runtime_error on failure.
+// Writes the canvas as a greyscale PNG through tessel-render's encoder.
+// Throws std::runtime_error on failure.
 void write_png(const std::string& path, const Canvas& canvas);
 
 }  // namespace tessel::pcl
