@@ -84,6 +84,10 @@ void write_footer(OutputStream& out, const std::string& file_name, int64_t page_
 }  // namespace
 
 bool page_selected(int64_t page_counter, const Settings& settings) {
+  // odd_even is 0 on the odd pass, 1 on the even pass and 2 when every page
+  // prints. XOR with the page's low bit leaves a non-zero value for an odd
+  // page on the odd pass, an even page on the even pass, and, through the
+  // bit of 2, for every page otherwise.
   return ((page_counter & 1) ^ settings.odd_even) != 0;
 }
 
