@@ -64,7 +64,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     PdfWriter writer(out, paper);
     CountingSink counter(writer);
     PageRange all(counter, 1, 0);
-    pcl::ByteReader in(stream);
+    tessel::pcl::ByteReader in(stream);
     render(in, paper, all);
     pages = counter.pages;
   } catch (const RenderError& error) {
