@@ -1,5 +1,7 @@
 #include "render/pdf_fonts.h"
 
+#include "render/dot_rectangles.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -10,6 +12,7 @@ namespace tessel::render {
 namespace {
 
 constexpr int kUnitsPerDot = 24;
+constexpr int kInset = 1;
 // Fonts open for new glyphs at a time; a stream that switches among more
 // fonts than this only repeats some glyphs in the file.
 constexpr std::size_t kOpenFonts = 32;
@@ -56,8 +59,14 @@ std::string to_unicode_map(const std::array<bool, 256>& used) {
   return map;
 }
 
-// A glyph procedure: its advance and box, then its bitmap as an image mask
-// whose 1 bits are ink, a dot being 24 units.
+// A glyph procedure: its advance and box, then its ink as filled
+// rectangles on the dot grid (a dot being 24 units): each row's runs of
+// dots, a run merged with the same run on the rows below it. Rasterisers
+// fill such edges alike, where they would each smooth or snap an image mask
+// their own way. Each rectangle is drawn a unit (1/24 dot) inside its dots:
+// a rasteriser that fills every pixel an edge touches (poppler without
+// anti-aliasing) then fills the same pixels as those that test pixel
+// centres (MuPDF, Ghostscript).
 std::string glyph_procedure(const Glyph& glyph, int advance) {
   std::string text;
   append_integer(text, advance);
@@ -71,18 +80,16 @@ std::string glyph_procedure(const Glyph& glyph, int advance) {
     text += ' ';
     append_integer(text, value);
   }
-  text += " d1\nq ";
-  for (int value : {glyph.width * u, 0, 0, glyph.height * u, glyph.left * u, bottom * u}) {
-    append_integer(text, value);
-    text += ' ';
+  text += " d1\n";
+  for (const DotRectangle& r : dot_rectangles(glyph)) {
+    for (int value : {(glyph.left + r.x) * u + kInset, (glyph.top - r.y - r.height) * u + kInset,
+                      r.width * u - 2 * kInset, r.height * u - 2 * kInset}) {
+      append_integer(text, value);
+      text += ' ';
+    }
+    text += "re\n";
   }
-  text += "cm\nBI /W ";
-  append_integer(text, glyph.width);
-  text += " /H ";
-  append_integer(text, glyph.height);
-  text += " /IM true /D [1 0] ID\n";
-  text.append(glyph.bits.begin(), glyph.bits.end());
-  text += "\nEI Q\n";
+  text += "f\n";
   return text;
 }
 
@@ -107,7 +114,9 @@ int PdfFonts::open_font(const SoftFont& font, int advance) {
   open.index = static_cast<int>(fonts_.size());
   open.soft_font = font.serial;
   open.glyphs.fill(0);
-  fonts_.push_back(Font{document_.reserve(), size_for(font), advance});
+  // Whole dots, the nearest, as the glyphs stand on whole dots.
+  const int width = (advance + kUnitsPerDot / 2) / kUnitsPerDot * kUnitsPerDot;
+  fonts_.push_back(Font{document_.reserve(), size_for(font), width});
   slot_of_[font.serial] = slot;
   return slot;
 }

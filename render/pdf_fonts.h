@@ -13,11 +13,12 @@
 
 namespace tessel::render {
 
-// The downloaded fonts as PDF Type 3 fonts of bitmap glyphs, each glyph
-// written once, when a page first uses it, with a ToUnicode map from code
-// page 437 so the text can be searched and copied. Glyph space is in the
-// printer's units of 1/7200 inch. Every glyph of a PDF font is as wide as
-// the HMI its font was first printed with, so for a TESSEL job text
+// The downloaded fonts as PDF Type 3 fonts of bitmap glyphs drawn as filled
+// rectangles of dots, each glyph written once, when a page first uses it,
+// with a ToUnicode map from code page 437 so the text can be searched and
+// copied. Glyph space is in the printer's units of 1/7200 inch. Every glyph
+// of a PDF font is as wide as the HMI its font was first printed with, in
+// whole dots, so for a TESSEL job text
 // extraction sees characters side by side as the printer spaced them; text
 // printed with another HMI is placed by positioning numbers. A character
 // downloaded again with other bits starts another PDF font.

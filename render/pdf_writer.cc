@@ -4,27 +4,32 @@
 #include <cstdint>
 #include <utility>
 
+#include "render/reading_order.h"
+
 namespace tessel::render {
 namespace {
 
 // Builds the text object of a page. User space is in the printer's units
-// (1/7200 inch), so every position is a whole number. Runs of glyphs on one
-// baseline go into one TJ; a glyph is as wide as its font's first HMI, so a
-// row of text printed with that HMI needs no positioning numbers. Blanks
-// are drawn like any character, and text extraction finds the spaces where
-// they are.
+// (1/7200 inch), so every position is a whole number, and every glyph
+// stands on a whole dot. Runs of glyphs on one baseline go into one TJ; a
+// glyph is as wide as its font's first HMI cut to whole dots, so a row of
+// text needs a positioning number only where the printer's rounding gives
+// a glyph one dot more (every eighth glyph at 14.125 dots), a gap too small
+// for text extraction to see a space. Blanks are drawn like any character,
+// and text extraction finds the spaces where they are.
 class TextBuilder {
  public:
   TextBuilder(std::string& out, PdfFonts& fonts) : out_(out), fonts_(fonts) {}
 
-  void add(int font, const Mark& mark, int y) {
-    if (font != font_ || y != y_ || !in_run_) start_run(font, mark.x, y);
-    if (mark.x != pen_) {
+  // A glyph of the font at (x, y) units.
+  void add(int font, int code, int x, int y) {
+    if (font != font_ || y != y_ || !in_run_) start_run(font, x, y);
+    if (x != pen_) {
       close_string();
-      append_number(out_, static_cast<double>(pen_ - mark.x) * 1000 / size_);
+      append_number(out_, static_cast<double>(pen_ - x) * 1000 / size_);
     }
-    put(mark.glyph->code);
-    pen_ = mark.x + fonts_.advance(font);
+    put(code);
+    pen_ = x + fonts_.advance(font);
   }
 
   void end_run() {
@@ -104,11 +109,14 @@ PdfWriter::PdfWriter(ByteWriter& out, const Paper& paper, DocumentInfo info)
 std::string PdfWriter::content(const Page& page, std::set<int>& fonts_used) {
   content_ = "0.01 0 0 0.01 0 0 cm\nBT\n";
   TextBuilder text(content_, fonts_);
-  for (const Mark& mark : page.marks) {
-    const Glyph& glyph = *mark.glyph;
-    int font = fonts_.font_for(*mark.font, glyph, mark.advance);
+  for (const Mark* mark : reading_order(page, paper_)) {
+    const Glyph& glyph = *mark->glyph;
+    int font = fonts_.font_for(*mark->font, glyph, mark->advance);
     fonts_used.insert(font);
-    text.add(font, mark, paper_.height * kUnitsPerDot - mark.y);
+    // On the dot the printer puts it, so that its rectangles fall on whole
+    // pixels at 300 dpi.
+    text.add(font, glyph.code, to_dot(mark->x) * kUnitsPerDot,
+             (paper_.height - to_dot(mark->y)) * kUnitsPerDot);
   }
   text.end_run();
   content_ += "ET\n";

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -405,6 +406,112 @@ TEST_F(RenderE2eTest, VersionAndNoPdfOnATerminal) {
             std::string::npos)
       << named.out;
   EXPECT_EQ(named.out.find("%PDF"), std::string::npos);
+}
+
+// The ink of a PNG picture, 1 for ink.
+std::vector<std::uint8_t> png_ink(const std::string& png, int& width, int& height) {
+  cairo_surface_t* surface = cairo_image_surface_create_from_png(png.c_str());
+  width = cairo_image_surface_get_width(surface);
+  height = cairo_image_surface_get_height(surface);
+  std::vector<std::uint8_t> ink;
+  cairo_format_t format = cairo_image_surface_get_format(surface);
+  const unsigned char* data = cairo_image_surface_get_data(surface);
+  int stride = cairo_image_surface_get_stride(surface);
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) {
+      const unsigned char* p = data + y * stride;
+      ink.push_back((format == CAIRO_FORMAT_A8 ? p[x] : p[4 * x]) < 128);
+    }
+  cairo_surface_destroy(surface);
+  return ink;
+}
+
+// The ink of a binary PBM (P4) or PGM (P5) picture, as Ghostscript and
+// MuPDF write them: a header of whitespace-separated fields, comments
+// allowed, then the pixels.
+std::vector<std::uint8_t> pnm_ink(const std::string& file, int& width, int& height) {
+  std::string bytes = read_file(file);
+  std::istringstream header(bytes);
+  std::string kind, field;
+  std::vector<int> numbers;
+  header >> kind;
+  while (numbers.size() < (kind == "P4" ? 2u : 3u) && header >> field) {
+    if (field[0] == '#') {
+      std::getline(header, field);
+      continue;
+    }
+    numbers.push_back(std::stoi(field));
+  }
+  header.get();
+  width = numbers.at(0);
+  height = numbers.at(1);
+  std::size_t at = static_cast<std::size_t>(header.tellg());
+  std::vector<std::uint8_t> ink;
+  const std::size_t row = kind == "P4" ? static_cast<std::size_t>(width + 7) / 8 : static_cast<std::size_t>(width);
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) {
+      const std::size_t i = at + static_cast<std::size_t>(y) * row;
+      if (kind == "P4")
+        ink.push_back((static_cast<unsigned char>(bytes[i + static_cast<std::size_t>(x / 8)]) >> (7 - x % 8)) & 1);
+      else
+        ink.push_back(static_cast<unsigned char>(bytes[i + static_cast<std::size_t>(x)]) < 128);
+    }
+  return ink;
+}
+
+// The input lines' numbers, "L0007", in the order a text extractor gives them.
+std::vector<int> line_numbers(const std::string& text) {
+  std::vector<int> numbers;
+  for (std::size_t at = text.find('L'); at != std::string::npos; at = text.find('L', at + 1))
+    if (at + 5 <= text.size() && std::all_of(text.begin() + static_cast<long>(at) + 1,
+                                             text.begin() + static_cast<long>(at) + 5, ::isdigit))
+      numbers.push_back(std::stoi(text.substr(at + 1, 4)));
+  return numbers;
+}
+
+// Two columns and a footer a page: text extraction (poppler's in content
+// order, MuPDF's) reads the left column, then the right, then the footer;
+// and the glyphs, rectangles on whole dots, come out of Ghostscript as the
+// PNG's very pixels.
+TEST_F(RenderE2eTest, PdfReadsColumnByColumnAndRastersAsThePng) {
+  std::string input;
+  for (int i = 0; i < 250; ++i)
+    input += "L" + std::string(i < 10 ? "000" : i < 100 ? "00" : "0") + std::to_string(i) +
+             " wraps " + std::string(static_cast<std::size_t>(i % 7) * 9, 'x') + "\n";
+  write_file(path("job.txt"), input);
+  for (const std::string paper : {"letter", "a4"}) {
+    SCOPED_TRACE(paper);
+    const std::string job = tessel("-N -L60 -W90", "job.txt", paper);
+    ASSERT_EQ(shell(kRender + " -o " + path("job.pdf") + " " + job).status, 0);
+    std::vector<int> expected(250);
+    for (int i = 0; i < 250; ++i) expected[static_cast<std::size_t>(i)] = i;
+    for (const std::string extract : {"pdftotext -raw", "mutool draw -F txt -o -"}) {
+      Result text = shell(extract + " " + path("job.pdf") + (extract[0] == 'p' ? " -" : ""));
+      EXPECT_EQ(line_numbers(text.out), expected) << extract;
+      EXPECT_GT(text.out.find("job.txt"), text.out.find("L0119")) << extract;
+      EXPECT_LT(text.out.find("job.txt"), text.out.find("L0120")) << extract;
+    }
+    ASSERT_EQ(shell(kRender + " -o " + path("page-%d.png") + " " + job).status, 0);
+    // MuPDF and poppler still differ by a dot here and there.
+    const struct {
+      std::string command, extension;
+    } rasterisers[] = {{"gs -q -dNOPAUSE -dBATCH -sDEVICE=pbmraw -r300 -o ", ".pbm"}};
+    for (const auto& [command, extension] : rasterisers) {
+      const std::string raster = command + path("r-%d" + extension);
+      SCOPED_TRACE(raster);
+      ASSERT_EQ(shell(raster + " " + path("job.pdf")).status, 0);
+      for (int page = 1; page <= 3; ++page) {
+        int width = 0, height = 0, raster_width = 0, raster_height = 0;
+        auto ours = png_ink(path("page-" + std::to_string(page) + ".png"), width, height);
+        auto theirs = pnm_ink(path("r-" + std::to_string(page) + extension), raster_width, raster_height);
+        ASSERT_EQ(raster_width, width);
+        ASSERT_EQ(raster_height, height);
+        std::size_t differ = 0;
+        for (std::size_t i = 0; i < ours.size(); ++i) differ += ours[i] != theirs[i];
+        EXPECT_EQ(differ, 0u) << "page " << page;
+      }
+    }
+  }
 }
 
 // A stream it cannot draw: a message naming the command and its offset,

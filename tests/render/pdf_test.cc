@@ -99,21 +99,24 @@ std::string first_content(const std::string& pdf) {
 TEST(PdfTest, TextIsPlacedInPrinterUnits) {
   std::string pdf = pdf_of(kJob);
   std::string content = first_content(pdf);
-  // Margin 9 x 339 + 1800 units, page height 79200 - 568; the font size
-  // nearest the 12-dot cell, 250 units. Each glyph is as wide as the HMI, so
-  // a row needs no numbers. The string escapes the parentheses and the
-  // backslash; "a", which the font lacks, leaves a gap of one HMI: -339
-  // units in thousandths of the size.
-  EXPECT_NE(content.find("/F0 250 Tf\n4851 78632 Td[(AB\\(C\\)\\\\)-1356(A)]TJ\n"
-                         "0 -758 Td[(A)]TJ\n"),
+  // Every glyph on its dot: the margin, 9 x 339 + 1800 units, on dot 202
+  // (4848 units); the first baseline, 568 units down, on dot 24 (79200 -
+  // 576). The font size is the one nearest the 12-dot cell, 250 units.
+  // Glyphs are 336 units wide, the HMI's 14.125 dots cut to 14: the fourth
+  // character, at 14.125 x 3 dots, lands a dot further on (-96 thousandths
+  // of the size). The string escapes the parentheses and the backslash;
+  // "a", which the font lacks, leaves a gap (-1344). The next line is 31
+  // dots down, where 758 units round it.
+  EXPECT_NE(content.find("/F0 250 Tf\n4848 78624 Td[(AB\\()-96(C\\)\\\\)-1344(A)]TJ\n"
+                         "0 -744 Td[(A)]TJ\n"),
             std::string::npos)
       << content;
 }
 
 // A soft font printed with many HMIs is still one PDF font: its glyphs are
-// as wide as the first HMI, and text printed with another is placed by
-// numbers (here 339 units wide glyphs 600 units apart: -1044 thousandths of
-// the size 250).
+// as wide as the first HMI (in whole dots, 336 units), and text printed
+// with another is placed by numbers (here 25 dots apart: -1056 thousandths
+// of the size 250).
 TEST(PdfTest, OneFontForEveryHmi) {
   std::string job = testing::job_setup(testing::alphabet_font(), "5.050", "5.6471", 9) + "AB\r\n";
   for (int hmi = 10; hmi < 100; ++hmi) job += "\x1b&k" + std::to_string(hmi) + "HAB\r\n";
@@ -121,7 +124,7 @@ TEST(PdfTest, OneFontForEveryHmi) {
   EXPECT_EQ(count(pdf, "/Subtype /Type3"), 1u);
   EXPECT_EQ(count(pdf, " d1\n"), 2u);  // one procedure for A, one for B
   std::string content = first_content(pdf);
-  EXPECT_NE(content.find("[(AB)]TJ\n0 -758 Td[(A)-1044(B)]TJ\n"), std::string::npos) << content;
+  EXPECT_NE(content.find("[(AB)]TJ\n0 -744 Td[(A)-1056(B)]TJ\n"), std::string::npos) << content;
 }
 
 // More fonts in turn than stay open: a font written out early is started

@@ -1,0 +1,24 @@
+#ifndef TESSEL_RENDER_READING_ORDER_H
+#define TESSEL_RENDER_READING_ORDER_H
+
+#include <vector>
+
+#include "render/page.h"
+#include "render/paper.h"
+
+namespace tessel::render {
+
+// The page's marks in the order a person reads them: the left column top to
+// bottom, then the right column, then the footer. A TESSEL page is a run of
+// rows, each the left column's line padded with blanks to the right
+// column's start and then the right column's line, and below them, after a
+// line left empty, the footer. The right column starts where a row's own
+// pitch and margin put it: a row of M + 2W + 1 columns fills the logical
+// page, its left margin is M columns in, and the right column starts W + 1
+// columns after the margin. Within a column's line the marks keep the order
+// they came in.
+std::vector<const Mark*> reading_order(const Page& page, const Paper& paper);
+
+}  // namespace tessel::render
+
+#endif
