@@ -16,6 +16,8 @@
 //   removed, cut to 3 bytes, or given more lines.
 // TESSEL_FAULT_THREAD=1
 //   no thread can be started (as under a process limit).
+// TESSEL_FAULT_DLOPEN=<name part>
+//   a library whose name holds <name part> cannot be loaded (not installed).
 #include <dlfcn.h>
 #include <pthread.h>
 #include <fcntl.h>
@@ -147,6 +149,14 @@ int pthread_create(pthread_t* thread, const pthread_attr_t* attr, void* (*start)
   if (getenv("TESSEL_FAULT_THREAD")) return EAGAIN;
   using CreateFn = int (*)(pthread_t*, const pthread_attr_t*, void* (*)(void*), void*);
   return next<CreateFn>("pthread_create")(thread, attr, start, arg);
+}
+
+void* dlopen(const char* file, int mode) {
+  char part[512];
+  const char* rest;
+  if (file && fault("TESSEL_FAULT_DLOPEN", part, sizeof part, &rest) && strstr(file, part))
+    return nullptr;
+  return next<void* (*)(const char*, int)>("dlopen")(file, mode);
 }
 
 int rename(const char* from, const char* to) {

@@ -191,6 +191,30 @@ TEST_F(Spooler, EvenPagesGoOutAsASecondJobAfterTheOddOnesPrinted) {
   EXPECT_FALSE(box_.exists("job3.pcl"));
 }
 
+// libcups and the libraries it pulls in are loaded by the runs that ask
+// CUPS, never by one that writes to a file or standard output.
+TEST_F(Spooler, OnlyThePrinterOutputLoadsLibcups) {
+  install("cat > spooled.pcl\n");
+  box_.write("a.txt", "A\n");
+  RunResult to_stdout = box_.launch({.args = {"-Z-", "a.txt"}, .env = {{"LD_DEBUG", "files"}}});
+  EXPECT_EQ(to_stdout.exit_code, 0);
+  EXPECT_EQ(to_stdout.err.find("libcups"), std::string::npos) << to_stdout.err;
+  RunResult to_printer = box_.launch({.args = {"-Zprn", "a.txt"}, .env = {{"LD_DEBUG", "files"}}});
+  EXPECT_EQ(to_printer.exit_code, 0);
+  EXPECT_NE(to_printer.err.find("file=libcups.so.2"), std::string::npos) << to_printer.err;
+}
+
+TEST_F(Spooler, WithoutLibcupsTheStreamGoesToLpRaw) {
+  install("echo \"$@\" > args.txt\ncat > spooled.pcl\n");
+  box_.write("a.txt", "A\n");
+  RunResult r = box_.launch({.args = {"-Zprn", "a.txt"},
+                             .env = {{"TESSEL_FAULT_DLOPEN", "libcups"}},
+                             .preload_faults = true});
+  EXPECT_EQ(r.exit_code, 0) << r.out;
+  EXPECT_EQ(box_.read("args.txt"), "-o raw\n");
+  EXPECT_EQ(box_.read("spooled.pcl"), default_setup() + page_bytes(rows_from({"A"})) + kReset);
+}
+
 TEST_F(Spooler, SpoolerThatFailsIsReported) {
   for (std::string script : {"head -c 10 >/dev/null; exit 0\n", "cat >/dev/null; exit 3\n"}) {
     install(script);
