@@ -135,8 +135,11 @@ computed for the lines and columns asked for, and a soft font of a matching
 size is downloaded to the printer. Output goes to the print spooler as a raw
 job, to a file or to standard output. The defaults are kept inside the
 program itself and can be listed and changed from the command line.")
-# lp sends the jobs; tessel-render draws them for a queue that takes PDF.
-set(CPACK_DEBIAN_TESSEL_PACKAGE_RECOMMENDS "cups-client, tessel-render")
+# libcups asks the scheduler what a queue takes and sends it the job; without
+# it, lp sends the jobs raw. tessel loads libcups only when it prints, so
+# dpkg-shlibdeps never sees it. tessel-render draws the pages for a queue
+# that takes PDF.
+set(CPACK_DEBIAN_TESSEL_PACKAGE_RECOMMENDS "cups-client, libcups2, tessel-render")
 
 set(CPACK_DEBIAN_RENDER_PACKAGE_NAME tessel-render)
 set(CPACK_DEBIAN_RENDER_PACKAGE_SECTION graphics)
@@ -154,7 +157,7 @@ mark_as_advanced(TESSEL_DPKG_SHLIBDEPS)
 if(TESSEL_DPKG_SHLIBDEPS)
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 else()
-  set(CPACK_DEBIAN_TESSEL_PACKAGE_DEPENDS "libc6, libgcc-s1, libstdc++6, libcups2, libpaper1")
+  set(CPACK_DEBIAN_TESSEL_PACKAGE_DEPENDS "libc6, libgcc-s1, libstdc++6, libpaper1")
   set(CPACK_DEBIAN_RENDER_PACKAGE_DEPENDS
       "libc6, libgcc-s1, libstdc++6, libcairo2, libpaper1, libpng16-16, zlib1g")
 endif()

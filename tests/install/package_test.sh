@@ -62,9 +62,10 @@ check_fields() {
     has_item "$(field Recommends)" "$name" || fail "$package: Recommends '$(field Recommends)' lacks $name"
   done
 }
-# The printer program needs none of the renderer's drawing libraries.
-check_fields "$tessel_deb" tessel "libc6 libstdc++6 libgcc-s1" "libcairo2 libpng16-16" \
-  "cups-client tessel-render"
+# The printer program needs none of the renderer's drawing libraries, and
+# libcups only when it prints.
+check_fields "$tessel_deb" tessel "libc6 libstdc++6 libgcc-s1" "libcairo2 libpng16-16 libcups2" \
+  "cups-client libcups2 tessel-render"
 check_fields "$render_deb" tessel-render "libc6 libstdc++6 libcairo2 libpaper1 libpng16-16 zlib1g" "" ""
 
 dpkg-deb -c "$tessel_deb" >"$scratch/tessel.contents"
