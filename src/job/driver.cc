@@ -41,10 +41,6 @@ std::string input_failure(const InputSequence& input) {
                 why.c_str());
 }
 
-// A name that led to no file was reported where it came; the others are
-// printed, and the run still ends as failed.
-int end_code(const Job& job) { return job.input.name_not_found ? 1 : 0; }
-
 void choose_console_stream(Job& job) {
   job.console.use_error_stream(names_standard_output(job.settings.output_name));
 }
@@ -280,7 +276,7 @@ void ask_for_even_pass(Job& job) {
   for (;;) {
     int key = job.console.read_key();
     // With nobody left to answer, stop rather than wait forever.
-    if (key == -1 || key == 'x' || key == 'X') finish_and_exit(job, end_code(job));
+    if (key == -1 || key == 'x' || key == 'X') finish_printed_run(job, job.input.name_not_found);
     if (key == 'y' || key == 'Y') return;
   }
 }
@@ -313,7 +309,7 @@ void drive(Job& job, const std::vector<std::string_view>& args) {
     if (job.input.read_failed) fail(job, input_failure(job.input).c_str());
     int16_t pass = job.settings.odd_even;
     job.settings.odd_even = wrap16(pass + 1);
-    if (pass != 0) finish_and_exit(job, end_code(job));
+    if (pass != 0) finish_printed_run(job, job.input.name_not_found);
     ask_for_even_pass(job);
     restart_input(job);
   }

@@ -17,6 +17,10 @@ struct ExitRequest {
 // failure, closes the streams after success.
 [[noreturn]] void finish_and_exit(Job& job, int code);
 
+// The end of a run that printed every file it found: the job is handed
+// over whole, and the code is 1 when some named file was not there.
+[[noreturn]] void finish_printed_run(Job& job, bool some_name_failed);
+
 // Says why on the console, then ends the run with exit code 1.
 [[noreturn]] void fail(Job& job, const char* message);
 

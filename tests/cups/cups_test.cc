@@ -118,6 +118,20 @@ TEST_F(CupsTest, DriverlessQueueGetsThePagesAsPdf) {
   EXPECT_NE(info.find("Pages:           2\n"), std::string::npos) << info;
 }
 
+// A name that leads to no file fails the run, but the files that were
+// there are printed: the queue gets the job all the same.
+TEST_F(CupsTest, MissingNameFailsTheRunButTheQueueGetsTheRest) {
+  write("f.txt", "present\n");
+  ClientRun expected = print("", {"-Z-", path("f.txt"), path("nosuch.txt")});
+  ASSERT_EQ(expected.status, 1) << expected.err;
+  ClientRun run = print("rawq", {path("f.txt"), path("nosuch.txt")});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_NE(run.out.find("cannot find " + path("nosuch.txt")), std::string::npos) << run.out;
+  std::vector<std::string> jobs = cups_->socket_printer().wait_for(1, 60);
+  ASSERT_EQ(jobs.size(), 1u);
+  EXPECT_TRUE(jobs[0] == expected.out) << jobs[0].size() << " bytes, expected " << expected.out.size();
+}
+
 // On an A4 queue the pages are A4, and every character of the widest rows
 // is on them, on a system whose own paper is letter.
 TEST_F(CupsTest, A4QueueGetsA4PagesThatHoldEveryCharacter) {
