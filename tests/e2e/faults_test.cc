@@ -371,33 +371,41 @@ TEST(Faults, ProgramWhosePathIsTooLongStops) {
 
 // ----- a font file cut short -----
 
+struct FontCase {
+  const char* what;
+  std::string font;
+  bool whole;
+};
+
+// A whole font is sent as it is; any other is refused before anything is.
+void expect_font_taken_or_refused(const FontCase& c) {
+  Sandbox box;
+  box.write("7font.2cl", c.font);
+  box.write("a.txt", "A\n");
+  RunResult r = box.launch({{"-Zout.pcl", "a.txt"}, {}});
+  if (c.whole) {
+    EXPECT_EQ(r.exit_code, 0) << c.what;
+    EXPECT_NE(box.read("out.pcl").find(c.font), std::string::npos) << c.what;
+  } else {
+    EXPECT_EQ(r.exit_code, 1) << c.what;
+    EXPECT_EQ(r.out, "cannot read font file " + box.path("7font.2cl") + "\n" + kPrompt) << c.what;
+    EXPECT_FALSE(box.exists("out.pcl")) << c.what;
+  }
+}
+
 // A download command's data that ends early would make the printer take
 // the page text as font data; the check comes before anything is sent.
 TEST(Faults, FontFileCutShortIsRefused) {
   const std::string header = "\x1b)s64W" + std::string(64, 'h');
   const std::string character = "\x1b*c33E\x1b(s20W" + std::string(20, 'c');
-  struct Case { const char* what; std::string font; bool whole; };
-  const Case cases[] = {
+  const FontCase cases[] = {
       {"whole", header + character, true},
       {"header cut short", "\x1b)s263W" + std::string(91, 'h'), false},
       {"character data cut short", header + character.substr(0, character.size() - 1), false},
       {"cut inside a command", header + "\x1b(s2", false},
       {"cut after its escape byte", header + "\x1b", false},
   };
-  for (const Case& c : cases) {
-    Sandbox box;
-    box.write("7font.2cl", c.font);
-    box.write("a.txt", "A\n");
-    RunResult r = box.launch({{"-Zout.pcl", "a.txt"}, {}});
-    if (c.whole) {
-      EXPECT_EQ(r.exit_code, 0) << c.what;
-      EXPECT_NE(box.read("out.pcl").find(c.font), std::string::npos) << c.what;
-    } else {
-      EXPECT_EQ(r.exit_code, 1) << c.what;
-      EXPECT_EQ(r.out, "cannot read font file " + box.path("7font.2cl") + "\n" + kPrompt) << c.what;
-      EXPECT_FALSE(box.exists("out.pcl")) << c.what;
-    }
-  }
+  for (const FontCase& c : cases) expect_font_taken_or_refused(c);
 }
 
 // The built fonts carry a CRC of all their bytes: a font damaged on disk
@@ -409,26 +417,12 @@ TEST(Faults, DamagedFontIsRefused) {
   std::fill(zeroed.begin() + 3000, zeroed.begin() + 6000, '\0');
   std::string flipped = real;
   flipped[real.size() - 10] ^= 0x10;
-  struct Case { const char* what; std::string font; bool whole; };
-  const Case cases[] = {
+  const FontCase cases[] = {
       {"as built", real, true},
       {"bytes zeroed in its middle", zeroed, false},
       {"one bit of a glyph", flipped, false},
   };
-  for (const Case& c : cases) {
-    Sandbox box;
-    box.write("7font.2cl", c.font);
-    box.write("a.txt", "A\n");
-    RunResult r = box.launch({{"-Zout.pcl", "a.txt"}, {}});
-    if (c.whole) {
-      EXPECT_EQ(r.exit_code, 0) << c.what;
-      EXPECT_NE(box.read("out.pcl").find(c.font), std::string::npos) << c.what;
-    } else {
-      EXPECT_EQ(r.exit_code, 1) << c.what;
-      EXPECT_EQ(r.out, "cannot read font file " + box.path("7font.2cl") + "\n" + kPrompt) << c.what;
-      EXPECT_FALSE(box.exists("out.pcl")) << c.what;
-    }
-  }
+  for (const FontCase& c : cases) expect_font_taken_or_refused(c);
 }
 
 // ----- names that would speak to the printer -----
