@@ -11,14 +11,7 @@ dir=$3
 
 command -v bash >/dev/null 2>&1 || { echo "bash not found: skipped"; exit 77; }
 
-scratch=$(mktemp -d)
-trap 'rm -rf "$scratch"' EXIT
-
-failures=0
-fail() {
-  echo "FAIL: $*" >&2
-  failures=$((failures + 1))
-}
+. "$(dirname "$0")/test_common.sh"
 
 # complete DIR WORD...: what the completion offers for the last word typed
 # in DIR, one word a line.

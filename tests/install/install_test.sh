@@ -13,19 +13,13 @@ prefix=/usr/local
 # The bytes checked below are those of a letter job.
 export PAPERSIZE=letter
 
-scratch=$(mktemp -d)
+. "$(dirname "$0")/test_common.sh"
 trap 'chmod -R u+w "$scratch"; rm -rf "$scratch"' EXIT
 root=$scratch/root
 libdir=$root$prefix/lib/tessel
 link=$root$prefix/bin/tessel
 work=$scratch/work
 mkdir -p "$work"
-
-failures=0
-fail() {
-  echo "FAIL: $*" >&2
-  failures=$((failures + 1))
-}
 
 if ! DESTDIR=$root "$cmake" --install "$build" --prefix "$prefix" >"$scratch/install.log" 2>&1; then
   cat "$scratch/install.log" >&2

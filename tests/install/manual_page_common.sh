@@ -1,15 +1,8 @@
-# Sourced by the manual page tests: a scratch directory, fail() that counts
-# failures, and the check that the page formats without warnings (where
+# Sourced by the manual page tests: the install tests' scratch directory
+# and fail(), and the check that the page formats without warnings (where
 # groff is installed). The caller sets page.
 
-scratch=$(mktemp -d)
-trap 'rm -rf "$scratch"' EXIT
-
-failures=0
-fail() {
-  echo "FAIL: $*" >&2
-  failures=$((failures + 1))
-}
+. "$(dirname "$0")/test_common.sh"
 
 if command -v groff >/dev/null 2>&1; then
   groff -man -ww -z "$page" 2>"$scratch/groff.err"

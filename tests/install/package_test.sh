@@ -17,7 +17,7 @@ for tool in lintian hardening-check; do
   command -v $tool >/dev/null 2>&1 || { echo "FAIL: $tool not found (scripts/setup installs it)" >&2; exit 1; }
 done
 
-scratch=$(mktemp -d)
+. "$(dirname "$0")/test_common.sh"
 installed=no
 cleanup() {
   [ "$installed" = yes ] && apt-get purge -y -q tessel tessel-render >/dev/null 2>&1
@@ -26,12 +26,6 @@ cleanup() {
 trap cleanup EXIT
 # apt reads the packages as its own user.
 chmod 755 "$scratch"
-
-failures=0
-fail() {
-  echo "FAIL: $*" >&2
-  failures=$((failures + 1))
-}
 
 if ! "$cpack" -G DEB --config "$build/CPackConfig.cmake" -B "$scratch/out" >"$scratch/cpack.log" 2>&1; then
   cat "$scratch/cpack.log" >&2
