@@ -54,7 +54,8 @@ class CupsTest : public ::testing::Test {
   // The program prints the file on the queue, with the paper the system
   // would otherwise give it.
   ClientRun print(const std::string& queue, const std::vector<std::string>& args,
-                  const std::string& program = kTessel, const std::string& paper = "letter") {
+                  const std::string& program = kTessel, const std::string& paper = "letter",
+                  const std::string& typed = "") {
     auto env = cups_->client_env();
     env["PRINTER"] = queue;
     env["LPDEST"] = "";
@@ -62,7 +63,7 @@ class CupsTest : public ::testing::Test {
     env["PAPERSIZE"] = paper;
     std::vector<std::string> argv{program};
     for (const std::string& arg : args) argv.push_back(arg);
-    return run_client(argv, env, cups_->dir());
+    return run_client(argv, env, cups_->dir(), typed);
   }
 
   // What poppler reads from a PDF: its information and its text.
@@ -130,6 +131,34 @@ TEST_F(CupsTest, MissingNameFailsTheRunButTheQueueGetsTheRest) {
   std::vector<std::string> jobs = cups_->socket_printer().wait_for(1, 60);
   ASSERT_EQ(jobs.size(), 1u);
   EXPECT_TRUE(jobs[0] == expected.out) << jobs[0].size() << " bytes, expected " << expected.out.size();
+}
+
+// The odd pages are a job of their own, printed before the user turns the
+// paper over and answers Y; the even pages are a second, whole job.
+TEST_F(CupsTest, OddAndEvenPassesReachTheQueueAsTwoJobs) {
+  std::string text;
+  for (int i = 1; i <= 5 * 192; ++i) text += "line " + std::to_string(i) + ".\n";
+  write("f.txt", text);
+  ClientRun odd = print("", {"-O", "-Z-", path("f.txt")});
+  ClientRun even = print("", {"-E", "-Z-", path("f.txt")});
+  ASSERT_EQ(odd.status + even.status, 0) << odd.err << even.err;
+  ClientRun raw = print("rawq", {"-O", path("f.txt")}, kTessel, "letter", "y");
+  EXPECT_EQ(raw.status, 0) << raw.out << raw.err;
+  std::vector<std::string> jobs = cups_->socket_printer().wait_for(2, 60);
+  ASSERT_EQ(jobs.size(), 2u);
+  EXPECT_TRUE(jobs[0] == odd.out);
+  // The second job sets the printer up again, just as -E does.
+  EXPECT_TRUE(jobs[1] == even.out) << jobs[1].size() << " bytes, expected " << even.out.size();
+
+  ClientRun pdf = print("pdfq", {"-O", path("f.txt")}, kTessel, "letter", "y");
+  EXPECT_EQ(pdf.status, 0) << pdf.out << pdf.err;
+  std::vector<std::string> submitted = cups_->submitted_documents();
+  ASSERT_EQ(submitted.size(), 4u);  // the raw queue's two, then these
+  EXPECT_NE(pdf_info(submitted[2]).find("Pages:           3\n"), std::string::npos);
+  std::string even_pages = pdf_text(submitted[3]);
+  EXPECT_NE(pdf_info(submitted[3]).find("Pages:           2\n"), std::string::npos);
+  EXPECT_EQ(count(even_pages, "line 193."), 1u);  // the first line of page 2
+  EXPECT_EQ(count(even_pages, "line 1."), 0u);
 }
 
 // On an A4 queue the pages are A4, and every character of the widest rows

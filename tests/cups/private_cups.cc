@@ -68,7 +68,8 @@ std::vector<char*> pointers(std::vector<std::string>& strings) {
 // the second log, when one is given); the kernel kills it if the test
 // process dies first.
 pid_t spawn(const std::vector<std::string>& argv, const std::map<std::string, std::string>& env,
-            const std::string& log, const std::string& error_log = "") {
+            const std::string& log, const std::string& error_log = "",
+            const std::string& input = "/dev/null") {
   std::vector<std::string> args = argv, env_strings = environment_with(env);
   std::vector<char*> arg_pointers = pointers(args), env_pointers = pointers(env_strings);
   pid_t parent = getpid();
@@ -76,7 +77,7 @@ pid_t spawn(const std::vector<std::string>& argv, const std::map<std::string, st
   if (pid != 0) return pid;
   prctl(PR_SET_PDEATHSIG, SIGKILL);
   if (getppid() != parent) _exit(127);
-  int in = open("/dev/null", O_RDONLY);
+  int in = open(input.c_str(), O_RDONLY);
   int out = open(log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
   int err = error_log.empty() ? out : open(error_log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
   dup2(in, 0);
@@ -382,12 +383,15 @@ int PrivateCups::run(const std::vector<std::string>& argv) const {
 }
 
 ClientRun run_client(const std::vector<std::string>& argv,
-                     const std::map<std::string, std::string>& env, const std::string& scratch_dir) {
+                     const std::map<std::string, std::string>& env, const std::string& scratch_dir,
+                     const std::string& typed) {
   std::string out = scratch_dir + "/client.out", err = scratch_dir + "/client.err";
+  std::string in = scratch_dir + "/client.in";
   fs::remove(out);
   fs::remove(err);
+  std::ofstream(in, std::ios::binary | std::ios::trunc) << typed;
   ClientRun run;
-  pid_t pid = spawn(argv, env, out, err);
+  pid_t pid = spawn(argv, env, out, err, in);
   int status = 0;
   if (!reaped(pid, &status, Clock::now() + std::chrono::seconds(60))) {
     kill(pid, SIGKILL);

@@ -94,9 +94,11 @@ struct ClientRun {
 };
 
 // Runs a program with our environment and these changes (an empty value
-// removes the variable), standard input empty, and a time limit.
+// removes the variable), what is typed as its standard input, and a time
+// limit.
 ClientRun run_client(const std::vector<std::string>& argv,
-                     const std::map<std::string, std::string>& env, const std::string& scratch_dir);
+                     const std::map<std::string, std::string>& env, const std::string& scratch_dir,
+                     const std::string& typed = "");
 
 // A port on 127.0.0.1 that nothing listened on a moment ago.
 int free_port();
