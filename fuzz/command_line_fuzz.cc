@@ -121,12 +121,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     return 0;
   }
 
-  CHECK(s.lines_per_page >= 50 && s.lines_per_page <= 240);
+  const tessel::PageLines lines = tessel::page_lines(s);
+  CHECK(lines.per_page >= 50 && lines.per_page <= 240);
   CHECK(s.column_width >= 50 && s.column_width <= 90);
   CHECK(!(s.append_files != 0 && s.automargin > 0));
   if (s.fixpage != 0) {
-    CHECK(s.lines_per_page == s.fixpage * 68);
-    CHECK(s.max_blank_lines == 99);
+    CHECK(lines.per_page == s.fixpage * 68);
+    CHECK(lines.max_blank == 99);
   }
   for (int16_t sw : {s.pause_before_page, s.delimit_pages, s.print_page_numbers, s.truncate_lines,
                      s.append_files, s.thinfont, s.ask_filenames})

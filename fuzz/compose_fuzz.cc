@@ -138,7 +138,7 @@ struct Run : tessel::PassObserver {
     const tessel::Settings& s = job->settings;
     const tessel::ComposerState& cs = job->composer;
     int width = cs.page_layout.column_width;
-    for (int r = 0; r < 2 * s.lines_per_page; ++r) {
+    for (int r = 0; r < 2 * job->lines.per_page; ++r) {
       const char* row = cs.page.rows[r];
       const void* end = std::memchr(row, '\0', tessel::ROW_BYTES);
       CHECK(end != nullptr);
@@ -173,7 +173,8 @@ struct Run : tessel::PassObserver {
   }
 
   void page_emitting(const Job&) override {
-    selected = ((job->page_counter & 1) ^ job->settings.odd_even) != 0;
+    bool odd = job->page_counter % 2 != 0;
+    selected = job->pass == tessel::Pass::all || odd == (job->pass == tessel::Pass::odd);
     setup_due = job->printer.last_horizontal_setup != job->composer.page_layout;
     number = job->page_counter;
   }
@@ -195,7 +196,7 @@ struct Run : tessel::PassObserver {
     }
     for (int i = 0; i < s.top_blank_lines; ++i, at += 2) CHECK(out.compare(at, 2, "\r\n") == 0);
     size_t w = static_cast<size_t>(cs.page_layout.column_width);
-    int lines = s.lines_per_page;
+    int lines = job->lines.per_page;
     for (int r = 0; r < lines; ++r) {
       size_t crlf = out.find("\r\n", at);
       CHECK(crlf != std::string::npos);
@@ -272,7 +273,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (missing_name) job->input.file_names.insert(job->input.file_names.begin() + 1, missing);
 
   // Only settings a printing run accepts are of interest.
-  if (tessel::validate_settings(s) != nullptr || !tessel::page_geometry_valid(s)) return 0;
+  job->lines = tessel::page_lines(s);
+  if (tessel::validate_settings(s) != nullptr || !tessel::page_geometry_valid(s, job->lines))
+    return 0;
+  job->file_layout = tessel::layout_of(s);
+  job->pass = tessel::first_pass(s);
 
   auto memory = std::make_unique<tessel::MemoryDevice>();
   const long page_limit = static_cast<long>(all_input.size()) + static_cast<long>(files) + 3;

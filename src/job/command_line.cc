@@ -60,7 +60,7 @@ std::optional<std::string_view> parse_command_line(Settings& settings,
   return std::nullopt;
 }
 
-const char* validate_settings(Settings& s) {
+const char* validate_settings(const Settings& s) {
   const char* failure = nullptr;
   if (s.append_files != 0 && s.automargin > 0) {
     failure = "append and automargin options are incompatible\n";
@@ -68,12 +68,7 @@ const char* validate_settings(Settings& s) {
     // The fixpage product is judged before it is cut to 16 bits: a huge
     // fixpage must not wrap into the accepted range, where a block of
     // lines_per_page / fixpage rows would be no rows at all.
-    int lines = s.lines_per_page;
-    if (s.fixpage != 0) {
-      lines = s.fixpage * 68;
-      s.lines_per_page = wrap16(lines);
-      s.max_blank_lines = 99;
-    }
+    int lines = s.fixpage != 0 ? s.fixpage * kFixpageLines : s.lines_per_page;
     if (lines > 240)
       failure = "max lines allowed = 240\n";
     else if (lines < 50)

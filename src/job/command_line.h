@@ -28,8 +28,9 @@ std::optional<std::string_view> parse_command_line(Settings& settings,
 void print_help(Console& console);
 
 // The range rules a printing run must pass: nullptr when they hold, else
-// the message that refuses the run. A fixpage sets the lines it implies.
-const char* validate_settings(Settings& settings);
+// the message that refuses the run. A fixpage is judged by the lines it
+// implies (page_lines).
+const char* validate_settings(const Settings& settings);
 
 }  // namespace tessel
 

@@ -51,11 +51,11 @@ void check_output(Job& job) {
 
 // Automargin reads the new file once to fit the layout to it, then from
 // its start again to print it.
-void fit_automargin(Job& job) {
-  Settings& s = job.settings;
-  measure_automargin(s, job.input.input_stream);
+Layout fit_automargin(Job& job) {
+  Layout layout = measure_automargin(job.settings, job.pass, job.input.input_stream);
   reopen_current_input(job.input);
-  job.console.write(format("margin=%d, column width=%d ", s.left_margin, s.column_width));
+  job.console.write(format("margin=%d, column width=%d ", layout.left_margin, layout.column_width));
+  return layout;
 }
 
 // Opens the next input file and sends the layout it is printed with.
@@ -63,19 +63,18 @@ void fit_automargin(Job& job) {
 // once the composer has handed control back.
 NextFile open_next_file(Job& job) {
   job.composer.start_file();
-  if (open_next_input(job.input, job.console) == InputOpen::none) return NextFile::none;
-  if (job.settings.automargin != 0) fit_automargin(job);
+  if (open_next_input(job.input, job.console) == InputOpen::none) return {NextFile::none};
+  if (job.settings.automargin != 0) job.file_layout = fit_automargin(job);
   if (!job.printer.set_up) send_printer_setup(job.printer);
-  if (send_horizontal_setup(job.printer, layout_of(job.settings)) ==
-      HorizontalSetup::out_of_range) {
+  if (send_horizontal_setup(job.printer, job.file_layout) == HorizontalSetup::out_of_range) {
     job.stop_message = kGeometryOutOfRange;
-    return NextFile::stop;
+    return {NextFile::stop};
   }
   if (job.printer.output_stream->broken()) {
     job.stop_message = kWriteFailed;
-    return NextFile::stop;
+    return {NextFile::stop};
   }
-  return NextFile::opened;
+  return {NextFile::opened, job.file_layout};
 }
 
 class DriverFileSwitch final : public FileSwitch {
@@ -89,7 +88,8 @@ class DriverFileSwitch final : public FileSwitch {
 
 bool compose_next_page(Job& job) {
   DriverFileSwitch files(job);
-  PageEnd end = compose_page(job.composer, job.settings, job.input, files);
+  PageEnd end =
+      compose_page(job.composer, job.settings, job.lines, job.file_layout, job.input, files);
   if (end == PageEnd::stopped) fail(job, job.stop_message);
   return end == PageEnd::more_input;
 }
@@ -106,7 +106,8 @@ void print_page(Job& job) {
   if (job.printer.last_horizontal_setup != layout &&
       send_horizontal_setup(job.printer, layout) == HorizontalSetup::out_of_range)
     fail(job, kGeometryOutOfRange);
-  write_page(*job.printer.output_stream, job.composer, job.settings, job.page_counter);
+  write_page(*job.printer.output_stream, job.composer, job.settings, job.lines.per_page,
+             job.page_counter);
   check_output(job);
 }
 
@@ -202,7 +203,7 @@ void load_chosen_font(Job& job) {
 
 void choose_font(Job& job) {
   std::string_view dir(job.program_path.data(), job.program_dir_length);
-  job.printer.font = open_font_file(dir, job.settings);
+  job.printer.font = open_font_file(dir, job.settings, job.lines.per_page);
   if (!job.printer.font.stream)
     fail(job, format("cannot open font file %s\n", job.printer.font.path.c_str()).c_str());
   load_chosen_font(job);
@@ -258,8 +259,10 @@ void parse_arguments(Job& job, const std::vector<std::string_view>& args) {
 
 void check_settings(Job& job) {
   if (const char* failure = validate_settings(job.settings)) fail(job, failure);
-  if (!page_geometry_valid(job.settings)) fail(job, kGeometryOutOfRange);
-  job.printer.vmi_command = format_vmi_command(job.settings);
+  job.lines = page_lines(job.settings);
+  job.file_layout = layout_of(job.settings);
+  if (!page_geometry_valid(job.settings, job.lines)) fail(job, kGeometryOutOfRange);
+  job.printer.vmi_command = format_vmi_command(job.settings, job.lines);
 }
 
 void locate_program_path(Job& job) {
@@ -298,7 +301,8 @@ void drive(Job& job, const std::vector<std::string_view>& args) {
   check_settings(job);
   // Automargin reads each file twice, and odd pages are followed by a
   // pass over the even ones: a stream's text is kept for that.
-  job.input.read_streams_again = job.settings.automargin != 0 || job.settings.odd_even == 0;
+  job.pass = first_pass(job.settings);
+  job.input.read_streams_again = job.settings.automargin != 0 || job.pass == Pass::odd;
   choose_font(job);
   if (job.input.file_names.empty()) fail(job, "no filenames specified\n");
   job.input.file_index = 0;
@@ -307,10 +311,9 @@ void drive(Job& job, const std::vector<std::string_view>& args) {
   for (;;) {
     run_pass(job);
     if (job.input.read_failed) fail(job, input_failure(job.input).c_str());
-    int16_t pass = job.settings.odd_even;
-    job.settings.odd_even = wrap16(pass + 1);
-    if (pass != 0) finish_printed_run(job, job.input.name_not_found);
+    if (job.pass != Pass::odd) finish_printed_run(job, job.input.name_not_found);
     ask_for_even_pass(job);
+    job.pass = Pass::even;
     restart_input(job);
   }
 }
@@ -318,7 +321,7 @@ void drive(Job& job, const std::vector<std::string_view>& args) {
 }  // namespace
 
 void open_first_input(Job& job) {
-  switch (open_next_file(job)) {
+  switch (open_next_file(job).kind) {
     case NextFile::opened: return;
     case NextFile::none: fail(job, input_failure(job.input).c_str());
     case NextFile::stop: fail(job, job.stop_message);
@@ -371,7 +374,7 @@ void run_pass(Job& job, PassObserver* observer) {
 }
 
 void emit_page(Job& job) {
-  if (page_selected(job.page_counter, job.settings)) print_page(job);
+  if (page_selected(job.page_counter, job.pass)) print_page(job);
   ++job.page_counter;
 }
 

@@ -22,6 +22,12 @@ struct Job {
 
   Console& console;
   Settings settings;
+  // What the settings make of a page, worked out once they are checked.
+  PageLines lines{};
+  // The layout of the file being read: the settings', or automargin's.
+  Layout file_layout{};
+  // The pages the pass under way prints.
+  Pass pass = Pass::all;
 
   // The executable's path and the length of its directory part.
   std::string program_path;

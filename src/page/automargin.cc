@@ -96,19 +96,20 @@ TextExtent scan(InputStream& in) {
 
 }  // namespace
 
-void measure_automargin(Settings& s, InputStream& in) {
+Layout measure_automargin(const Settings& s, Pass pass, InputStream& in) {
   TextExtent extent = scan(in);
   // A file without any text has no leftmost column; print it as if its
   // text began in the first one, so the margin stays the one asked for.
   if (extent.min_first_column == 200 && extent.max_last_column == 0)
     extent.min_first_column = 1;
   int64_t width = std::min<int64_t>(extent.max_last_column, WIDEST_COLUMN - 1) + 1;
-  s.column_width = static_cast<int16_t>(width < 69 ? 69 : width);
-  s.left_margin = wrap16(s.automargin - extent.min_first_column + 1);
-  if (s.odd_even == 1) {
-    s.right_margin = s.left_margin;
-    s.left_margin = 0;
+  Layout layout{static_cast<int16_t>(width < 69 ? 69 : width),
+                wrap16(s.automargin - extent.min_first_column + 1), s.right_margin};
+  if (pass == Pass::even) {
+    layout.right_margin = layout.left_margin;
+    layout.left_margin = 0;
   }
+  return layout;
 }
 
 }  // namespace tessel

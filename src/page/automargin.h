@@ -6,11 +6,11 @@
 
 namespace tessel {
 
-// Reads the rest of the file once and fits the width and margins of the
-// settings to its text: the width its longest line needs (69 to 91), the
-// left margin that puts its leftmost text automargin cells in, and for
-// even pages the margins swapped. The caller opens the file again.
-void measure_automargin(Settings& settings, InputStream& in);
+// Reads the rest of the file once and returns the layout that fits its
+// text: the width its longest line needs (69 to 91), the left margin that
+// puts its leftmost text automargin cells in, and on the even pass the
+// margins swapped. The caller opens the file again.
+Layout measure_automargin(const Settings& settings, Pass pass, InputStream& in);
 
 }  // namespace tessel
 

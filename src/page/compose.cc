@@ -79,14 +79,16 @@ static_assert(TAB_WIDTH <= ROW_BYTES);
 
 class Composer {
  public:
-  Composer(ComposerState& cs, const Settings& s, InputSequence& input, FileSwitch& files)
+  Composer(ComposerState& cs, const Settings& s, const PageLines& lines, InputSequence& input,
+           FileSwitch& files)
       : s_(s),
+        lines_(lines),
         cs_(cs),
         input_(input),
         in_(input.input_stream),
         files_(files),
         width_(cs_.page_layout.column_width),
-        last_row_(2 * s_.lines_per_page - 1) {}
+        last_row_(2 * lines_.per_page - 1) {}
 
   PageEnd run();
 
@@ -132,7 +134,7 @@ class Composer {
 
   Step treat(int byte);
   Step end_of_input();
-  void take_layout_of_new_file();
+  void take_layout_of_new_file(const Layout& layout);
   Step tab();
   Step line_end();
   Step form_feed();
@@ -148,6 +150,7 @@ class Composer {
   bool store_control_byte(char byte, char* to, int& column);
 
   const Settings& s_;
+  const PageLines lines_;
   ComposerState& cs_;
   InputSequence& input_;
   InputStream& in_;
@@ -206,21 +209,22 @@ Composer::Step Composer::treat(int byte) {
 Composer::Step Composer::end_of_input() {
   terminate_row();
   bool nothing_yet = page_untouched() && cs_.last_page_full;
-  switch (files_.open_next_file()) {
+  NextFile next = files_.open_next_file();
+  switch (next.kind) {
     case NextFile::opened: break;
     case NextFile::none: cs_.page_is_spare = nothing_yet; return Step::input_done;
     case NextFile::stop: return Step::stopped;
   }
   if (s_.append_files != 0) {
     // No text of the last file is on this page: the new one's is the first.
-    if (nothing_yet) take_layout_of_new_file();
+    if (nothing_yet) take_layout_of_new_file(next.layout);
     return end_row();
   }
   if (nothing_yet) {
     // The last file ended exactly at the end of the previous page; the new
     // file starts here rather than after a page without text.
     cs_.page_file_name = input_.footer_name;
-    take_layout_of_new_file();
+    take_layout_of_new_file(next.layout);
     return Step::go_on;
   }
   return Step::next_file;
@@ -228,9 +232,9 @@ Composer::Step Composer::end_of_input() {
 
 // The new file was measured after this page was begun; its lines wrap at
 // its own width, and the page prints with its layout.
-void Composer::take_layout_of_new_file() {
-  cs_.page_layout = layout_of(s_);
-  width_ = cs_.page_layout.column_width;
+void Composer::take_layout_of_new_file(const Layout& layout) {
+  cs_.page_layout = layout;
+  width_ = layout.column_width;
 }
 
 Composer::Step Composer::tab() {
@@ -248,10 +252,10 @@ Composer::Step Composer::line_end() {
   terminate_row();
   if (++cs_.source_line_count >= SOURCE_PAGE_LINES) {
     cs_.source_page_just_ended = true;
-    if (end_source_page(cs_, s_) == SourcePageEnd::row_ended) return end_row();
+    if (end_source_page(cs_, s_, lines_.per_page) == SourcePageEnd::row_ended) return end_row();
   }
   uint16_t before = blank_run_++;
-  if (before > static_cast<uint16_t>(s_.max_blank_lines)) {
+  if (before > static_cast<uint16_t>(lines_.max_blank)) {
     begin_row();  // the line is dropped; the row is used again
     return Step::go_on;
   }
@@ -267,7 +271,7 @@ Composer::Step Composer::form_feed() {
     cs_.source_page_just_ended = false;
     return Step::go_on;
   }
-  end_source_page(cs_, s_);
+  end_source_page(cs_, s_, lines_.per_page);
   return end_row();
 }
 
@@ -377,11 +381,11 @@ bool Composer::store_control_byte(char byte, char* to, int& column) {
 
 }  // namespace
 
-PageEnd compose_page(ComposerState& cs, const Settings& settings, InputSequence& input,
-                     FileSwitch& files) {
+PageEnd compose_page(ComposerState& cs, const Settings& settings, const PageLines& lines,
+                     const Layout& layout, InputSequence& input, FileSwitch& files) {
   cs.page_file_name = input.footer_name;
-  cs.page_layout = layout_of(settings);
-  return Composer(cs, settings, input, files).run();
+  cs.page_layout = layout;
+  return Composer(cs, settings, lines, input, files).run();
 }
 
 }  // namespace tessel

@@ -7,14 +7,18 @@
 
 namespace tessel {
 
-enum class NextFile { opened, none, stop };
+// What opening the next input file came to: a file, with the layout it
+// prints with; no file left; or stop when the run must end at once.
+struct NextFile {
+  enum Kind { opened, none, stop } kind;
+  Layout layout{};
+};
 
 // How the composer moves on when a file ends. The driver supplies it: a
 // new file may change the layout and sends its set-up to the printer.
 class FileSwitch {
  public:
   virtual ~FileSwitch() = default;
-  // Opens the next input file; stop when the run must end at once.
   virtual NextFile open_next_file() = 0;
 };
 
@@ -24,10 +28,11 @@ enum class PageEnd {
   stopped,      // the file switch asked to stop
 };
 
-// Fills the page buffer with the next page of input, laid out by the
-// settings as they stand when the page begins.
-PageEnd compose_page(ComposerState& cs, const Settings& settings, InputSequence& input,
-                     FileSwitch& files);
+// Fills the page buffer with the next page of input: `lines` lines of
+// rows, laid out as the file being read asks (`layout`); a file that
+// begins the page brings its own layout.
+PageEnd compose_page(ComposerState& cs, const Settings& settings, const PageLines& lines,
+                     const Layout& layout, InputSequence& input, FileSwitch& files);
 
 }  // namespace tessel
 

@@ -83,18 +83,20 @@ void write_footer(OutputStream& out, const std::string& file_name, int64_t page_
 
 }  // namespace
 
-bool page_selected(int64_t page_counter, const Settings& settings) {
-  // odd_even is 0 on the odd pass, 1 on the even pass and 2 when every page
-  // prints. XOR with the page's low bit leaves a non-zero value for an odd
-  // page on the odd pass, an even page on the even pass, and, through the
-  // bit of 2, for every page otherwise.
-  return ((page_counter & 1) ^ settings.odd_even) != 0;
+bool page_selected(int64_t page_counter, Pass pass) {
+  bool odd = (page_counter & 1) != 0;
+  switch (pass) {
+    case Pass::odd: return odd;
+    case Pass::even: return !odd;
+    case Pass::all: return true;
+  }
+  return true;
 }
 
 void write_page(OutputStream& out, const ComposerState& cs, const Settings& s,
-                int64_t page_number) {
+                int lines_per_page, int64_t page_number) {
   for (int i = 0; i < s.top_blank_lines; ++i) out.write_raw("\r\n");
-  write_rows(out, cs.page, s.lines_per_page, cs.page_layout.column_width);
+  write_rows(out, cs.page, lines_per_page, cs.page_layout.column_width);
   if (s.print_page_numbers != 0) write_footer(out, cs.page_file_name, page_number);
   out.put_raw('\f');
 }

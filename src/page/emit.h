@@ -9,15 +9,14 @@
 
 namespace tessel {
 
-// Whether the page of this number is printed in this pass, by the odd and
-// even rule.
-bool page_selected(int64_t page_counter, const Settings& settings);
+// Whether the page of this number is printed in this pass.
+bool page_selected(int64_t page_counter, Pass pass);
 
 // Writes a composed page: the top blank lines, one line per row pair cut
 // to the width the page was composed at, the footer with the file name and
 // page number when asked for, and a form feed.
 void write_page(OutputStream& out, const ComposerState& cs, const Settings& settings,
-                int64_t page_number);
+                int lines_per_page, int64_t page_number);
 
 }  // namespace tessel
 

@@ -26,11 +26,11 @@ void write_delimiter_line(ComposerState& cs, int row, int64_t number) {
   cs.page.text_length[row] = static_cast<uint8_t>(line.size());
 }
 
-SourcePageEnd end_source_page(ComposerState& cs, const Settings& s) {
+SourcePageEnd end_source_page(ComposerState& cs, const Settings& s, int lines_per_page) {
   int16_t width = cs.page_layout.column_width;
   cs.source_line_count = 0;
   if (s.fixpage != 0) {
-    int block_rows = s.lines_per_page / s.fixpage;
+    int block_rows = lines_per_page / s.fixpage;
     cs.current_row = wrap16(block_rows * (cs.current_row / block_rows + 1));
     if (s.delimit_pages != 0) {
       ++cs.source_page_number;
@@ -42,7 +42,7 @@ SourcePageEnd end_source_page(ComposerState& cs, const Settings& s) {
   if (s.delimit_pages == 0) return SourcePageEnd::row_open;
   if (cs.current_column != 0) ++cs.current_row;
   ++cs.source_page_number;
-  if (cs.current_row >= 2 * s.lines_per_page) {
+  if (cs.current_row >= 2 * lines_per_page) {
     // No room left on this page: the line opens the next one instead.
     cs.pending_delimiter = cs.source_page_number;
   } else {

@@ -18,8 +18,9 @@ void write_delimiter_line(ComposerState& cs, int row, int64_t number);
 enum class SourcePageEnd { row_open, row_ended };
 
 // Ends a source page (a form feed or 66 lines): delimiter lines and fixed
-// blocks. row_ended when it ended the current row.
-SourcePageEnd end_source_page(ComposerState& cs, const Settings& settings);
+// blocks on a page of lines_per_page lines. row_ended when it ended the
+// current row.
+SourcePageEnd end_source_page(ComposerState& cs, const Settings& settings, int lines_per_page);
 
 }  // namespace tessel
 

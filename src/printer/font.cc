@@ -20,11 +20,11 @@ bool try_open(FontFile& font, std::string path) {
 
 }  // namespace
 
-FontFile open_font_file(std::string_view program_dir, const Settings& s) {
+FontFile open_font_file(std::string_view program_dir, const Settings& s, int lines_per_page) {
   FontFile font;
   auto path = [&](bool thin) {
     return std::string(program_dir) +
-           pcl::font_file_name(pcl::font_size_digit(s.lines_per_page, s.biasfont), thin);
+           pcl::font_file_name(pcl::font_size_digit(lines_per_page, s.biasfont), thin);
   };
   if (s.thinfont != 0 && try_open(font, path(true))) return font;
   try_open(font, path(false));

@@ -20,9 +20,11 @@ struct FontFile {
 };
 
 // Picks and opens the font file in the program's directory: the thin one
-// when asked for and present, else the normal one. The path is the last
-// one tried, for the message when none opened.
-FontFile open_font_file(std::string_view program_dir, const Settings& settings);
+// when asked for and present, else the normal one, in the size for
+// lines_per_page. The path is the last one tried, for the message when
+// none opened.
+FontFile open_font_file(std::string_view program_dir, const Settings& settings,
+                        int lines_per_page);
 // Opens the font file chosen before again, for a second download.
 bool reopen_font_file(FontFile& font);
 

@@ -7,8 +7,8 @@
 namespace tessel {
 namespace {
 
-int16_t line_total(const Settings& s) {
-  return wrap16(pcl::line_total(s.lines_per_page, s.top_blank_lines, s.delimit_pages));
+int16_t line_total(const Settings& s, const PageLines& lines) {
+  return wrap16(pcl::line_total(lines.per_page, s.top_blank_lines, s.delimit_pages));
 }
 
 int16_t column_total(const Layout& layout) {
@@ -18,13 +18,13 @@ int16_t column_total(const Layout& layout) {
 
 }  // namespace
 
-bool page_geometry_valid(const Settings& s) {
-  if (line_total(s) <= 0) return false;
+bool page_geometry_valid(const Settings& s, const PageLines& lines) {
+  if (line_total(s, lines) <= 0) return false;
   return s.automargin != 0 || column_total(layout_of(s)) > 0;
 }
 
-std::string format_vmi_command(const Settings& settings) {
-  double quotient = divide_toward_zero(pcl::kPageHeight48ths, line_total(settings));
+std::string format_vmi_command(const Settings& settings, const PageLines& lines) {
+  double quotient = divide_toward_zero(pcl::kPageHeight48ths, line_total(settings, lines));
   return "\x1b&l" + format_half_up(quotient, 3) + "C";
 }
 

@@ -12,11 +12,11 @@ namespace tessel {
 
 // False when the command line's line total, or (without automargin) its
 // column total, is not positive: no geometry can be made of it.
-bool page_geometry_valid(const Settings& settings);
+bool page_geometry_valid(const Settings& settings, const PageLines& lines);
 
 // The vertical motion index command for L + F + D lines; the line total
 // must be positive.
-std::string format_vmi_command(const Settings& settings);
+std::string format_vmi_command(const Settings& settings, const PageLines& lines);
 // The horizontal motion index and left margin command for a layout on
 // that paper.
 std::string horizontal_setup_command(const Layout& layout, Paper paper = Paper::letter);

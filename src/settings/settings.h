@@ -44,6 +44,26 @@ inline Layout layout_of(const Settings& s) {
   return {s.column_width, s.left_margin, s.right_margin};
 }
 
+// The lines a page holds and the blank lines kept in a row. A fixpage
+// gives each source page a block of kFixpageLines lines and keeps every
+// blank line.
+constexpr int kFixpageLines = 68;
+
+struct PageLines {
+  int16_t per_page;
+  int16_t max_blank;
+};
+
+PageLines page_lines(const Settings& settings);
+
+// Which pages a pass over the input prints. A run that prints the odd
+// pages follows them with a pass over the even ones.
+enum class Pass { odd, even, all };
+
+// The pass a run begins with: odd_even 0 prints the odd pages, 1 the even
+// ones, any other value all of them.
+Pass first_pass(const Settings& settings);
+
 // The factory values for every field but skip_pages and defaults_mode.
 void reset_factory_defaults(Settings& settings);
 

@@ -88,7 +88,8 @@ TEST(Validation, FixpageIsJudgedBeforeWrapping) {
   Settings s;
   s.fixpage = 3;
   EXPECT_EQ(validate_settings(s), nullptr);
-  EXPECT_EQ(s.lines_per_page, 204);
+  EXPECT_EQ(page_lines(s).per_page, 204);
+  EXPECT_EQ(page_lines(s).max_blank, 99);
 }
 
 TEST(TypedNames, Splitting) {

@@ -10,6 +10,7 @@
 #include "job/driver.h"
 #include "page/automargin.h"
 #include "page/compose.h"
+#include "page/emit.h"
 #include "support/memory_source.h"
 #include "unit/job_fixture.h"
 
@@ -248,15 +249,27 @@ TEST(Emit, RowPairsArePaddedToTheColumnWidth) {
     rows.push_back(row.substr(0, row.find('\0')));
   }
   f.set_input(text);
-  f.job->printer.last_horizontal_setup = layout_of(s);
   f.compose();
-  emit_page(*f.job);
+  write_page(*f.job->printer.output_stream, f.job->composer, s, 50, 1);
   std::string expected;
   for (int r = 0; r < 50; ++r) {
     std::string left = rows[static_cast<size_t>(r)];
     expected += left + std::string(91 - left.size(), ' ') + rows[static_cast<size_t>(r + 50)] + "\r\n";
   }
   EXPECT_EQ(f.output(), expected + "\f");
+}
+
+// A stored odd_even other than 0 and 1 prints every page, in one pass.
+TEST(Emit, PagesEachPassPrints) {
+  struct Selection { int16_t odd_even; const char* printed; };
+  const Selection cases[] = {{0, "1010"}, {1, "0101"}, {2, "1111"}, {5, "1111"}, {-1, "1111"}};
+  for (const Selection& c : cases) {
+    Settings s;
+    s.odd_even = c.odd_even;
+    std::string printed;
+    for (int64_t page = 1; page <= 4; ++page) printed += page_selected(page, first_pass(s)) ? '1' : '0';
+    EXPECT_EQ(printed, c.printed) << c.odd_even;
+  }
 }
 
 TEST(Compose, TextEndingWithThePageMakesNoEmptyPage) {
@@ -317,10 +330,10 @@ TEST(Automargin, MeasuresHowFarTheTextReaches) {
       s.automargin = 9;
       f.job->input.current_file_name = path;
       f.job->input.input_stream.open(std::make_unique<MemorySource>(c.text, chunk));
-      measure_automargin(s, f.job->input.input_stream);
+      Layout layout = measure_automargin(s, Pass::all, f.job->input.input_stream);
       int width = std::max(69, std::min(c.last_column, 90) + 1);
-      EXPECT_EQ(s.column_width, width) << c.what << ", chunk " << chunk;
-      EXPECT_EQ(s.left_margin, 9 - c.first_column + 1) << c.what << ", chunk " << chunk;
+      EXPECT_EQ(layout.column_width, width) << c.what << ", chunk " << chunk;
+      EXPECT_EQ(layout.left_margin, 9 - c.first_column + 1) << c.what << ", chunk " << chunk;
     }
   }
   std::remove(path.c_str());
@@ -361,9 +374,9 @@ TEST(Automargin, LinesOfTwoGigabytesAndMore) {
     s.automargin = 9;
     f.job->input.current_file_name = "no-such-file";
     f.job->input.input_stream.open(std::make_unique<LongLineSource>(length));
-    measure_automargin(s, f.job->input.input_stream);
-    EXPECT_EQ(s.column_width, 91) << length;
-    EXPECT_EQ(s.left_margin, 9) << length;
+    Layout layout = measure_automargin(s, Pass::all, f.job->input.input_stream);
+    EXPECT_EQ(layout.column_width, 91) << length;
+    EXPECT_EQ(layout.left_margin, 9) << length;
   }
 }
 

@@ -18,16 +18,17 @@ void JobFixture::set_input(const std::string& bytes, const std::string& name) {
 
 NextFile JobFixture::open_next_file() {
   job->input.input_stream.finish();
-  return NextFile::none;
+  return {NextFile::none};
 }
 
 PageEnd JobFixture::compose() {
-  return compose_page(job->composer, job->settings, job->input, *this);
+  const Settings& s = job->settings;
+  return compose_page(job->composer, s, page_lines(s), layout_of(s), job->input, *this);
 }
 
 std::vector<std::string> JobFixture::page_rows() const {
   std::vector<std::string> rows;
-  for (int r = 0; r < 2 * job->settings.lines_per_page; ++r) rows.emplace_back(job->composer.page.rows[r]);
+  for (int r = 0; r < 2 * page_lines(job->settings).per_page; ++r) rows.emplace_back(job->composer.page.rows[r]);
   while (!rows.empty() && rows.back().empty()) rows.pop_back();
   return rows;
 }
