@@ -51,6 +51,8 @@ std::int64_t motion_units(const pcl::Command& command, int per_inch) {
   return static_cast<std::int64_t>(units + 0.5);
 }
 
+std::int64_t floor_half(std::int64_t value) { return value >= 0 ? value / 2 : -((1 - value) / 2); }
+
 // The integer argument, or -1 when it is too large to act on.
 std::int64_t count_argument(const pcl::Command& command) {
   return command.whole > kLargestArgument ? -1 : command.whole;
@@ -81,6 +83,8 @@ void Printer::reset() {
   text_length_ = page_height_ - top_margin_ - kHalfInch;
   perforation_skip_ = true;
   secondary_ = false;
+  last_width_ = kDefaultHmi;
+  after_backspace_ = false;
   font_id_ = 0;
   character_code_ = 0;
   selected_id_ = -1;
@@ -96,10 +100,20 @@ std::int64_t Printer::first_baseline() const { return top_margin_ + 3 * vmi_ / 4
 
 void Printer::home_y() { y_ = std::min(first_baseline(), page_height_); }
 
+// Without an HMI command since the font was chosen, the font's pitch
+// applies, rounded to whole dots. The secondary font is always the
+// printer's own 10-pitch font.
 std::int64_t Printer::hmi() const {
   if (hmi_set_) return hmi_;
-  if (selected_ && selected_->spacing == 0) return selected_->pitch_quarter_dots * kUnitsPerDot / 4;
-  return kDefaultHmi;
+  if (secondary_ || !selected_ || selected_->spacing != 0) return kDefaultHmi;
+  std::int64_t pitch = selected_->pitch_quarter_dots * kUnitsPerDot / 4;
+  return (pitch + kUnitsPerDot / 2) / kUnitsPerDot * kUnitsPerDot;
+}
+
+// Choosing a font drops any HMI sent before, even the same font again.
+void Printer::choose_font(bool secondary) {
+  secondary_ = secondary;
+  hmi_set_ = false;
 }
 
 void Printer::find_selected() {
@@ -164,7 +178,8 @@ void Printer::text(std::string_view text, std::uint64_t offset) {
         cursor_moved_ = true;
         break;
       case kBs:
-        set_x(x_ - hmi(), true);
+        set_x(x_ - last_width_, true);
+        after_backspace_ = true;
         cursor_moved_ = true;
         break;
       case kHt: {
@@ -177,38 +192,52 @@ void Printer::text(std::string_view text, std::uint64_t offset) {
       }
       case kSo:
       case kSi:
-        secondary_ = code == kSo;
+        choose_font(code == kSo);
         break;
       case kNul:
       case kBel:
       case kVt:
+        print_character(code, false, offset + i);
         break;
       default:
-        print_character(code, offset + i);
+        print_character(code, true, offset + i);
     }
   }
 }
 
 // End-of-line wrap is off: a character at the right margin, or at the
-// logical page's right edge, is dropped.
-void Printer::print_character(int code, std::uint64_t offset) {
-  if (!selected_) throw stream_error("text with no downloaded font selected", offset);
+// logical page's right edge, is dropped. The character after a back space
+// is centred on the one before it, and the cursor then returns to where it
+// was before the back space. A code that prints nothing has width 0, and
+// still counts as the last character for the next back space.
+void Printer::print_character(int code, bool prints, std::uint64_t offset) {
+  if (prints && !selected_) throw stream_error("text with no downloaded font selected", offset);
+  const std::int64_t width = prints ? hmi() : 0;
+  const bool overstrike = after_backspace_;
+  const std::int64_t back = last_width_;
+  after_backspace_ = false;
+  last_width_ = width;
   bool use_right_margin = x_ <= right_margin_;
-  if ((use_right_margin && x_ == right_margin_) || x_ >= page_width_) return;
-  const SoftFont& font = *selected_;
-  const Glyph* glyph = font.glyphs[static_cast<std::size_t>(code)].get();
-  const std::int64_t advance = hmi();
-  if (glyph && !secondary_) {
-    if (page_.marks.size() == kMarksPerPage)
-      throw stream_error("a page of more than " + std::to_string(kMarksPerPage) + " characters",
-                         offset);
-    page_.marks.push_back(Mark{static_cast<int>(paper_.logical_left * kUnitsPerDot + x_),
-                               static_cast<int>(y_), static_cast<int>(advance), glyph, &font});
+  if (!overstrike && ((use_right_margin && x_ == right_margin_) || x_ >= page_width_)) return;
+  if (prints) {
+    // Half a unit left over from centring never moves a glyph to another
+    // dot, so the floor of the half serves.
+    draw_glyph(code, overstrike ? x_ + floor_half(back - width) : x_, width, offset);
   }
-  marked_ = true;
-  x_ += advance;
+  x_ += overstrike ? back : width;
   if (use_right_margin && x_ > right_margin_) x_ = right_margin_;
   x_ = std::min(x_, page_width_);
+}
+
+void Printer::draw_glyph(int code, std::int64_t x, std::int64_t width, std::uint64_t offset) {
+  marked_ = true;
+  const Glyph* glyph = selected_->glyphs[static_cast<std::size_t>(code)].get();
+  if (!glyph || secondary_) return;
+  if (page_.marks.size() == kMarksPerPage)
+    throw stream_error("a page of more than " + std::to_string(kMarksPerPage) + " characters",
+                       offset);
+  page_.marks.push_back(Mark{static_cast<int>(paper_.logical_left * kUnitsPerDot + x),
+                             static_cast<int>(y_), static_cast<int>(width), glyph, selected_});
 }
 
 void Printer::command(const pcl::Command& c) {
@@ -311,10 +340,14 @@ void Printer::download_character(const pcl::Command& c) {
   slot = std::move(glyph);
 }
 
-// An ID with no font behind it leaves the selection as it was.
+// An ID with no font behind it leaves the selection, and the HMI, as they
+// were.
 void Printer::select_font(const pcl::Command& c) {
   std::int64_t id = count_argument(c);
-  if (id >= 0 && fonts_.count(static_cast<int>(id))) selected_id_ = static_cast<int>(id);
+  if (id >= 0 && fonts_.count(static_cast<int>(id))) {
+    selected_id_ = static_cast<int>(id);
+    if (!secondary_) choose_font(false);
+  }
   find_selected();
 }
 

@@ -35,11 +35,13 @@ class Printer {
  private:
   void reset();
   void end_page(std::uint64_t offset);
-  void print_character(int code, std::uint64_t offset);
+  void print_character(int code, bool prints, std::uint64_t offset);
+  void draw_glyph(int code, std::int64_t x, std::int64_t width, std::uint64_t offset);
   void line_feed(std::uint64_t offset);
   void set_x(std::int64_t x, bool use_margins);
   void home_y();
   std::int64_t hmi() const;
+  void choose_font(bool secondary);
   std::int64_t first_baseline() const;
   void download_header(const pcl::Command& command);
   void download_character(const pcl::Command& command);
@@ -62,7 +64,7 @@ class Printer {
   std::int64_t y_ = 0;
   std::int64_t vmi_ = 0;
   std::int64_t hmi_ = 0;
-  bool hmi_set_ = false;  // until an HMI command, the font's pitch applies
+  bool hmi_set_ = false;  // until an HMI command, the chosen font's pitch applies
   std::int64_t left_margin_ = 0;
   std::int64_t right_margin_ = 0;
   std::int64_t top_margin_ = 0;
@@ -71,6 +73,8 @@ class Printer {
   bool cursor_moved_ = false;
   bool marked_ = false;
   bool secondary_ = false;  // after SO: the printer's own font, which we lack
+  std::int64_t last_width_ = 0;   // the last character's width, for a back space
+  bool after_backspace_ = false;  // no character since the last back space
 
   int font_id_ = 0;
   int character_code_ = 0;

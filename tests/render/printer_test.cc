@@ -144,10 +144,71 @@ TEST(PrinterTest, CharactersPastTheLogicalPageAreDropped) {
 }
 
 TEST(PrinterTest, ControlCodesPrintNothing) {
-  // 0, 7, 11, 14 and 15 do not move the cursor; the codes a type 2 font
-  // prints (here 1 and 30, which the font lacks) advance without a mark.
-  Recorder r = draw(kDefaults + std::string("\0\a\v\x0e\x0f", 5) + "A\x01\x1e" + "B\f");
+  // 0, 7 and 11 do not move the cursor; the codes a type 2 font prints
+  // (here 1 and 30, which the font lacks) advance without a mark.
+  Recorder r = draw(kDefaults + std::string("\0\a\v", 3) + "A\x01\x1e" + "B\f");
   EXPECT_EQ(r.pages[0], (std::vector<Placed>{{202, 24, 'A'}, {75 + to_dot(3051 + 3 * 339), 24, 'B'}}));
+}
+
+// Choosing a font, by ID or by shifting to the secondary font (SO) and back
+// (SI), sets the HMI back to that font's pitch, rounded to whole dots: an
+// HMI sent before no longer holds. The secondary font is the printer's own
+// 10-pitch font, which the renderer advances over without drawing.
+TEST(PrinterTest, ChoosingAFontSetsTheHmiToItsPitch) {
+  struct Case {
+    std::string name;
+    int pitch_quarter_dots;
+    std::string text;
+    std::vector<Placed> expected;
+  } cases[] = {
+      // The column starts at 3051 units (9 x 339); after SI, 12 dots a column.
+      {"SO SI", 48, "A\x0e\x0f" "BC", {{202, 24, 'A'}, {75 + to_dot(3390), 24, 'B'}, {75 + to_dot(3390 + 288), 24, 'C'}}},
+      // The secondary font's cells are 720 units wide and carry no marks.
+      {"SO text SI", 48, "\x0e" "AB\x0f" "CD", {{75 + to_dot(3051 + 1440), 24, 'C'}, {75 + to_dot(3051 + 1440 + 288), 24, 'D'}}},
+      {"font ID", 48, "A\x1b(1X" "BC", {{202, 24, 'A'}, {75 + to_dot(3390), 24, 'B'}, {75 + to_dot(3390 + 288), 24, 'C'}}},
+      // 14.25 dots a column round to 14, 14.5 to 15.
+      {"pitch 14.25 dots", 57, "\x0e\x0f" "AB", {{202, 24, 'A'}, {75 + to_dot(3051 + 336), 24, 'B'}}},
+      {"pitch 14.5 dots", 58, "\x0e\x0f" "AB", {{202, 24, 'A'}, {75 + to_dot(3051 + 360), 24, 'B'}}},
+  };
+  for (const Case& c : cases) {
+    std::string font = testing::font_header(c.pitch_quarter_dots) + testing::character({.code = 'A'}) +
+                       testing::character({.code = 'B'}) + testing::character({.code = 'C'}) +
+                       testing::character({.code = 'D'});
+    Recorder r = draw(job_setup(font, "5.050", "5.6471", 9) + c.text + "\f");
+    ASSERT_EQ(r.pages.size(), 1u) << c.name;
+    EXPECT_EQ(r.pages[0], c.expected) << c.name;
+  }
+}
+
+// A back space goes back by the width of the last character, which is 0
+// for a code that prints nothing (7, 11) and the HMI then in force for one
+// that prints. The next character is centred on that last one and the
+// cursor returns to where the back space found it. The column starts at
+// 3051 units, the HMI is 339 and the font's own pitch 288.
+TEST(PrinterTest, BackSpaceOverstrikesTheLastCharacter) {
+  struct Case {
+    std::string name, text;
+    std::vector<Placed> expected;
+  } cases[] = {
+      {"same width", "A\bBC", {{202, 24, 'A'}, {202, 24, 'B'}, {75 + to_dot(3390), 24, 'C'}}},
+      {"after a bell", "A\a\bBC",
+       {{202, 24, 'A'}, {75 + to_dot(3390 - 170), 24, 'B'}, {75 + to_dot(3390), 24, 'C'}}},
+      {"after a vertical tab", "A\v\bBC",
+       {{202, 24, 'A'}, {75 + to_dot(3390 - 170), 24, 'B'}, {75 + to_dot(3390), 24, 'C'}}},
+      // SO SI bring the font's pitch back: B is narrower than A.
+      {"narrower", "A\x0e\x0f\bBC",
+       {{202, 24, 'A'}, {75 + to_dot(3051 + 25), 24, 'B'}, {75 + to_dot(3390), 24, 'C'}}},
+      // A vertical tab after the back space takes the overstrike.
+      {"taken by a vertical tab", "AB\b\vC",
+       {{202, 24, 'A'}, {75 + to_dot(3390), 24, 'B'}, {75 + to_dot(3729), 24, 'C'}}},
+  };
+  for (const Case& c : cases) {
+    std::string font = testing::font_header() + testing::character({.code = 'A'}) +
+                       testing::character({.code = 'B'}) + testing::character({.code = 'C'});
+    Recorder r = draw(job_setup(font, "5.050", "5.6471", 9) + c.text + "\f");
+    ASSERT_EQ(r.pages.size(), 1u) << c.name;
+    EXPECT_EQ(r.pages[0], c.expected) << c.name;
+  }
 }
 
 TEST(PrinterTest, PerforationSkipKeepsTheBottomHalfInchFree) {
