@@ -36,9 +36,7 @@
 
 #include "input/utf8_text.h"
 #include "job/command_line.h"
-#include "job/driver.h"
-#include "job/exit.h"
-#include "job/job.h"
+#include "job/run.h"
 #include "printer/printer.h"
 #include "support/memory_device.h"
 #include "support/scripted_console.h"
@@ -47,7 +45,7 @@
 
 namespace {
 
-using tessel::Job;
+using tessel::Run;
 
 constexpr size_t kHeader = 12;
 constexpr unsigned char kEscapeMark = 254;
@@ -116,12 +114,11 @@ bool looks_like_delimiter(std::string_view row) {
   return row.find_first_not_of('-', i) == std::string_view::npos;
 }
 
-// Checks every page the driver's own pass composes and emits.
-struct Run : tessel::PassObserver {
-  Run(Job* j, tessel::MemoryDevice* d, std::string all_input, long limit)
-      : job(j), device(d), tracer(std::move(all_input)), page_limit(limit) {}
+// Checks every page the run's own pass composes and prints.
+struct Checker : tessel::PassObserver {
+  Checker(tessel::MemoryDevice* d, std::string all_input, long limit)
+      : device(d), tracer(std::move(all_input)), page_limit(limit) {}
 
-  Job* job;
   tessel::MemoryDevice* device;
   size_t output_seen = 0;
   Tracer tracer;
@@ -129,16 +126,16 @@ struct Run : tessel::PassObserver {
   long pages_composed = 0;
   long pages_printed = 0;
   long page_limit;
-  // What the page about to be emitted calls for.
+  // What the page about to be printed calls for.
   bool selected = false;
   bool setup_due = false;
   int64_t number = 0;
 
-  void page_composed(const Job&) override {
-    const tessel::Settings& s = job->settings;
-    const tessel::ComposerState& cs = job->composer;
+  void page_composed(const Run& run) override {
+    const tessel::Settings& s = run.settings();
+    const tessel::ComposerState& cs = run.composer();
     int width = cs.page_layout.column_width;
-    for (int r = 0; r < 2 * job->lines.per_page; ++r) {
+    for (int r = 0; r < 2 * run.lines().per_page; ++r) {
       const char* row = cs.page.rows[r];
       const void* end = std::memchr(row, '\0', tessel::ROW_BYTES);
       CHECK(end != nullptr);
@@ -154,7 +151,7 @@ struct Run : tessel::PassObserver {
     CHECK(pages_composed <= page_limit);
     // Files opened while the page was composed send their horizontal
     // set-up at once; nothing else may reach the printer then.
-    std::string out = new_output();
+    std::string out = new_output(run);
     for (size_t at = 0; at < out.size();) {
       CHECK(out.compare(at, 3, "\x1b&k") == 0);
       size_t h = out.find("H\x1b&a", at);
@@ -165,24 +162,24 @@ struct Run : tessel::PassObserver {
     }
   }
 
-  std::string new_output() {
-    job->printer.output_stream->flush();
+  std::string new_output(const Run& run) {
+    run.printer().output_stream->flush();
     std::string fresh = device->bytes().substr(output_seen);
     output_seen = device->bytes().size();
     return fresh;
   }
 
-  void page_emitting(const Job&) override {
-    bool odd = job->page_counter % 2 != 0;
-    selected = job->pass == tessel::Pass::all || odd == (job->pass == tessel::Pass::odd);
-    setup_due = job->printer.last_horizontal_setup != job->composer.page_layout;
-    number = job->page_counter;
+  void page_printing(const Run& run) override {
+    bool odd = run.page_number() % 2 != 0;
+    selected = run.pass() == tessel::Pass::all || odd == (run.pass() == tessel::Pass::odd);
+    setup_due = run.printer().last_horizontal_setup != run.composer().page_layout;
+    number = run.page_number();
   }
 
-  void page_emitted(const Job&) override {
-    const tessel::Settings& s = job->settings;
-    const tessel::ComposerState& cs = job->composer;
-    std::string out = new_output();
+  void page_printed(const Run& run) override {
+    const tessel::Settings& s = run.settings();
+    const tessel::ComposerState& cs = run.composer();
+    std::string out = new_output(run);
     if (!selected) {
       CHECK(out.empty());
       return;
@@ -196,7 +193,7 @@ struct Run : tessel::PassObserver {
     }
     for (int i = 0; i < s.top_blank_lines; ++i, at += 2) CHECK(out.compare(at, 2, "\r\n") == 0);
     size_t w = static_cast<size_t>(cs.page_layout.column_width);
-    int lines = job->lines.per_page;
+    int lines = run.lines().per_page;
     for (int r = 0; r < lines; ++r) {
       size_t crlf = out.find("\r\n", at);
       CHECK(crlf != std::string::npos);
@@ -227,8 +224,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string_view body(reinterpret_cast<const char*>(data + kHeader), size - kHeader);
 
   tessel::ScriptedConsole console;
-  auto job = std::make_unique<Job>(console);
-  tessel::Settings& s = job->settings;
+  tessel::RunSetup setup;
+  tessel::Settings& s = setup.stored;
   s.lines_per_page = static_cast<int16_t>(50 + h[0] % 191);
   s.column_width = static_cast<int16_t>(50 + h[1] % 41);
   s.truncate_lines = h[2] & 1;
@@ -247,7 +244,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (h[2] & 0x40) {
     static const bool utf8_locale = std::setlocale(LC_CTYPE, "C.UTF-8") != nullptr;
     if (!utf8_locale) invariant_broken("no C.UTF-8 locale");
-    job->input.utf8 = std::make_shared<tessel::Utf8Text>();
+    setup.utf8 = std::make_shared<tessel::Utf8Text>();
   }
 
   // Up to three files; the cut points are fractions of the body.
@@ -263,56 +260,55 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   parts.push_back(body.substr(start));
   std::string all_input;
+  std::vector<std::string> names;
   for (size_t i = 0; i < parts.size(); ++i) {
     std::string path = scratch_dir() + "/f" + std::to_string(i) + ".txt";
     write_file(path, parts[i]);
-    job->input.file_names.push_back(path);
-    all_input += job->input.utf8 ? job->input.utf8->decode(parts[i]) : std::string(parts[i]);
+    names.push_back(path);
+    all_input += setup.utf8 ? setup.utf8->decode(parts[i]) : std::string(parts[i]);
   }
   const std::string missing = scratch_dir() + "/missing.txt";
-  if (missing_name) job->input.file_names.insert(job->input.file_names.begin() + 1, missing);
+  if (missing_name) names.insert(names.begin() + 1, missing);
 
   // Only settings a printing run accepts are of interest.
-  job->lines = tessel::page_lines(s);
-  if (tessel::validate_settings(s) != nullptr || !tessel::page_geometry_valid(s, job->lines))
+  if (tessel::validate_settings(s) != nullptr ||
+      !tessel::page_geometry_valid(s, tessel::page_lines(s)))
     return 0;
-  job->file_layout = tessel::layout_of(s);
-  job->pass = tessel::first_pass(s);
 
   auto memory = std::make_unique<tessel::MemoryDevice>();
   const long page_limit = static_cast<long>(all_input.size()) + static_cast<long>(files) + 3;
-  Run run(job.get(), memory.get(), all_input, page_limit);
-  job->printer.output_stream = std::make_unique<tessel::OutputStream>(std::move(memory));
+  Checker checker(memory.get(), all_input, page_limit);
+  const std::vector<std::string_view> args(names.begin(), names.end());
+  auto run = std::make_unique<Run>(console, setup, args);
   // Only the pages are checked, not the once-per-run set-up.
-  job->printer.set_up = true;
+  run->print_into(std::make_unique<tessel::OutputStream>(std::move(memory)));
 
   // Lost-text check: only where the settings promise every byte a place.
   bool keeps_everything = s.truncate_lines == 0 && s.fixpage == 0 && s.delimit_pages == 0 &&
                           all_input.find('\0') == std::string::npos;
 
-  try {
-    tessel::open_first_input(*job);
-    run.new_output();  // the horizontal set-up of the first file
-    tessel::run_pass(*job, &run);
-  } catch (const tessel::ExitRequest& exit) {
+  tessel::Stop stop = run->open_first_input();
+  checker.new_output(*run);  // the horizontal set-up of the first file
+  if (!stop) stop = run->run_pass(&checker);
+  if (stop) {
     // Automargin can make margins no page can hold; that is refused.
-    CHECK(exit.code == 1);
-    CHECK(console.text().find("page geometry out of range\n") != std::string::npos);
+    CHECK(stop->code == 1 && !stop->deliver);
+    CHECK(stop->message == "page geometry out of range\n");
     return 0;
   }
-  CHECK(!job->input.read_failed);
-  CHECK(job->input.name_not_found == missing_name);
+  CHECK(!run->input().read_failed);
+  CHECK(run->input().name_not_found == missing_name);
   CHECK((console.text().find("cannot find " + missing + "\n") != std::string::npos) == missing_name);
   if (keeps_everything) {
     std::string expected;
     for (unsigned char b : all_input)
       if (is_printing(b)) expected += static_cast<char>(b == 27 ? kEscapeMark : b);
-    CHECK(run.printed == expected);
+    CHECK(checker.printed == expected);
   }
   // Form feeds appear nowhere else than at the end of a printed page.
-  std::string whole = run.device->bytes();
+  std::string whole = checker.device->bytes();
   long feeds = 0;
   for (char c : whole) feeds += c == '\f';
-  CHECK(feeds == run.pages_printed);
+  CHECK(feeds == checker.pages_printed);
   return 0;
 }

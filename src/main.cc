@@ -4,8 +4,7 @@
 #include <string_view>
 #include <vector>
 
-#include "job/driver.h"
-#include "job/job.h"
+#include "job/run.h"
 #include "platform/console.h"
 #include "platform/fd_io.h"
 #include "platform/print_service.h"
@@ -19,21 +18,21 @@ int main(int argc, char** argv) {
   signal(SIGXFSZ, SIG_IGN);
   tessel::ensure_standard_descriptors();
   tessel::TerminalConsole console;
-  // Declared first, so that it outlives the job that uses it.
+  // Declared first, so that it outlives the run that uses it.
   std::unique_ptr<tessel::PrintService> cups;
-  std::unique_ptr<tessel::Job> job;
-  std::vector<std::string_view> args;
+  std::unique_ptr<tessel::Run> run;
   try {
-    job = std::make_unique<tessel::Job>(console);
     cups = tessel::cups_print_service();
-    job->print_service = cups.get();
-    args.assign(argv + (argc > 0 ? 1 : 0), argv + argc);
+    tessel::RunSetup setup;
+    setup.stored = tessel::stored_settings();
+    setup.print_service = cups.get();
     // The locale is chosen once: its text encoding holds for every file.
-    if (tessel::adopt_text_locale()) job->input.utf8 = std::make_shared<tessel::Utf8Text>();
+    if (tessel::adopt_text_locale()) setup.utf8 = std::make_shared<tessel::Utf8Text>();
+    std::vector<std::string_view> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+    run = std::make_unique<tessel::Run>(console, setup, args);
   } catch (const std::bad_alloc&) {
     console.write("not enough memory\n");
     return 2;
   }
-  job->settings = tessel::stored_settings();
-  return tessel::run_job(*job, args);
+  return run->run();
 }

@@ -60,6 +60,12 @@ std::optional<std::string_view> parse_command_line(Settings& settings,
   return std::nullopt;
 }
 
+CommandLine read_command_line(const Settings& stored, const std::vector<std::string_view>& args) {
+  CommandLine line{stored, {}, help_requested(stored, args), std::nullopt};
+  if (!line.help) line.bad_option = parse_command_line(line.settings, line.file_names, args);
+  return line;
+}
+
 const char* validate_settings(const Settings& s) {
   const char* failure = nullptr;
   if (s.append_files != 0 && s.automargin > 0) {

@@ -25,6 +25,19 @@ std::optional<std::string_view> parse_command_line(Settings& settings,
                                                    std::vector<std::string>& file_names,
                                                    const std::vector<std::string_view>& args);
 
+// The command line read over the stored defaults.
+struct CommandLine {
+  // As the command line leaves them, up to a bad option; the stored ones
+  // when the help screen is due, which reads nothing else.
+  Settings settings;
+  std::vector<std::string> file_names;
+  bool help = false;
+  // The first argument that starts with "-" but is no option.
+  std::optional<std::string_view> bad_option;
+};
+
+CommandLine read_command_line(const Settings& stored, const std::vector<std::string_view>& args);
+
 void print_help(Console& console);
 
 // The range rules a printing run must pass: nullptr when they hold, else

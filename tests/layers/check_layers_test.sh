@@ -8,10 +8,10 @@ root=$2
 "$check" "$root" >/dev/null
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
-for plant in 'src/page/compose.cc job/job.h' 'src/input/input_stream.cc printer/output_stream.h' \
+for plant in 'src/page/compose.cc job/run.h' 'src/input/input_stream.cc printer/output_stream.h' \
              'src/platform/fd_io.cc settings/settings.h' 'src/printer/font.cc support/memory_source.h' \
              'pcl/cp437.cc printer/font.h' 'render/printer.cc printer/font.h' \
-             'tools/fontgen/main.cc render/render.h' 'tests/e2e/sandbox.cc job/job.h'; do
+             'tools/fontgen/main.cc render/render.h' 'tests/e2e/sandbox.cc job/run.h'; do
   set -- $plant
   rm -rf "$scratch/tree"
   mkdir "$scratch/tree"

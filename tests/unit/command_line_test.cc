@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "job/command_line.h"
-#include "job/driver.h"
+#include "job/typed_names.h"
 #include "settings/options.h"
 #include "support/scripted_console.h"
 
@@ -105,9 +105,7 @@ TEST(TypedNames, Splitting) {
   };
   for (const Case& c : cases) {
     ScriptedConsole console(c.line);
-    Job job(console);
-    read_typed_names(job);
-    EXPECT_EQ(job.input.file_names, c.names) << c.line;
+    EXPECT_EQ(read_typed_names(console), c.names) << c.line;
   }
 }
 

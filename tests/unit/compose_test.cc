@@ -7,12 +7,11 @@
 #include <iterator>
 #include <memory>
 
-#include "job/driver.h"
 #include "page/automargin.h"
 #include "page/compose.h"
-#include "page/emit.h"
+#include "page/print_page.h"
 #include "support/memory_source.h"
-#include "unit/job_fixture.h"
+#include "unit/page_fixture.h"
 
 namespace tessel::testing {
 namespace {
@@ -31,14 +30,14 @@ struct Case {
 
 // Input arrives a few bytes at a time unless chunk says otherwise.
 Pages compose(const Case& c, size_t chunk = 7) {
-  JobFixture f;
-  Settings& s = f.job->settings;
+  PageFixture f;
+  Settings& s = f.settings;
   s.lines_per_page = static_cast<int16_t>(c.lines);
   s.column_width = static_cast<int16_t>(c.width);
   s.truncate_lines = static_cast<int16_t>(c.truncate);
   s.max_blank_lines = static_cast<int16_t>(c.max_blank);
   f.set_input(c.input);
-  f.job->input.input_stream.open(std::make_unique<MemorySource>(c.input, chunk));
+  f.input.input_stream.open(std::make_unique<MemorySource>(c.input, chunk));
   return f.compose_all();
 }
 
@@ -185,13 +184,13 @@ TEST(Compose, RowsDoNotDependOnHowTheInputArrives) {
     Pages by_chunk[4];
     const size_t chunks[] = {1, 7, 4099, 1 << 16};
     for (int i = 0; i < 4; ++i) {
-      JobFixture f;
-      Settings& s = f.job->settings;
+      PageFixture f;
+      Settings& s = f.settings;
       s.lines_per_page = 50;
       s.column_width = static_cast<int16_t>(layout.width);
       s.truncate_lines = static_cast<int16_t>(layout.truncate);
       s.max_blank_lines = static_cast<int16_t>(layout.max_blank);
-      f.job->input.input_stream.open(std::make_unique<MemorySource>(text, chunks[i]));
+      f.input.input_stream.open(std::make_unique<MemorySource>(text, chunks[i]));
       by_chunk[i] = f.compose_all();
     }
     for (int i = 1; i < 4; ++i)
@@ -207,16 +206,16 @@ TEST(Compose, NotedLengthsAreThoseOfTheRows) {
                             {69, 1, -1, 0, 0, 50}, {60, 0, 99, 1, 2, 136}, {90, 1, 99, 0, 1, 68}};
   const std::string text = varied_text();
   for (const Layout& layout : layouts) {
-    JobFixture f;
-    Settings& s = f.job->settings;
+    PageFixture f;
+    Settings& s = f.settings;
     s.column_width = static_cast<int16_t>(layout.width);
     s.truncate_lines = static_cast<int16_t>(layout.truncate);
     s.max_blank_lines = static_cast<int16_t>(layout.max_blank);
     s.delimit_pages = static_cast<int16_t>(layout.delimit);
     s.fixpage = static_cast<int16_t>(layout.fixpage);
     s.lines_per_page = static_cast<int16_t>(layout.lines);
-    f.job->input.input_stream.open(std::make_unique<MemorySource>(text, 4099));
-    const PageBuffer& page = f.job->composer.page;
+    f.input.input_stream.open(std::make_unique<MemorySource>(text, 4099));
+    const PageBuffer& page = f.composer.page;
     bool more = true;
     for (int number = 1; more; ++number) {
       more = f.compose() == PageEnd::more_input;
@@ -227,9 +226,9 @@ TEST(Compose, NotedLengthsAreThoseOfTheRows) {
   }
 }
 
-TEST(Emit, RowPairsArePaddedToTheColumnWidth) {
-  JobFixture f;
-  Settings& s = f.job->settings;
+TEST(PrintPage, RowPairsArePaddedToTheColumnWidth) {
+  PageFixture f;
+  Settings& s = f.settings;
   s.lines_per_page = 50;
   s.column_width = 90;
   s.top_blank_lines = 0;
@@ -250,7 +249,7 @@ TEST(Emit, RowPairsArePaddedToTheColumnWidth) {
   }
   f.set_input(text);
   f.compose();
-  write_page(*f.job->printer.output_stream, f.job->composer, s, 50, 1);
+  print_page(*f.out, f.composer, s, 50, 1);
   std::string expected;
   for (int r = 0; r < 50; ++r) {
     std::string left = rows[static_cast<size_t>(r)];
@@ -260,7 +259,7 @@ TEST(Emit, RowPairsArePaddedToTheColumnWidth) {
 }
 
 // A stored odd_even other than 0 and 1 prints every page, in one pass.
-TEST(Emit, PagesEachPassPrints) {
+TEST(PrintPage, PagesEachPassPrints) {
   struct Selection { int16_t odd_even; const char* printed; };
   const Selection cases[] = {{0, "1010"}, {1, "0101"}, {2, "1111"}, {5, "1111"}, {-1, "1111"}};
   for (const Selection& c : cases) {
@@ -273,15 +272,15 @@ TEST(Emit, PagesEachPassPrints) {
 }
 
 TEST(Compose, TextEndingWithThePageMakesNoEmptyPage) {
-  JobFixture f;
-  f.job->settings.lines_per_page = 2;
+  PageFixture f;
+  f.settings.lines_per_page = 2;
   f.set_input("1\n2\n3\n4\n");
   EXPECT_EQ(f.compose_all(), (Pages{{"1", "2", "3", "4"}, {}}));
-  EXPECT_TRUE(f.job->composer.page_is_spare);
+  EXPECT_TRUE(f.composer.page_is_spare);
 }
 
 TEST(Compose, AfterTheEndEveryCallGivesAnEmptyPage) {
-  JobFixture f;
+  PageFixture f;
   f.set_input("A\n");
   EXPECT_EQ(f.compose(), PageEnd::input_done);
   EXPECT_EQ(f.compose(), PageEnd::input_done);
@@ -289,8 +288,8 @@ TEST(Compose, AfterTheEndEveryCallGivesAnEmptyPage) {
 }
 
 TEST(Compose, LongLineUsesFixedMemory) {
-  JobFixture f;
-  f.job->settings.column_width = 80;
+  PageFixture f;
+  f.settings.column_width = 80;
   f.set_input(std::string(1 << 20, 'x'));
   Pages pages = f.compose_all();
   // 1 MiB of one line wraps into 80-character rows, 192 to a page.
@@ -325,12 +324,12 @@ TEST(Automargin, MeasuresHowFarTheTextReaches) {
   for (const Reach& c : cases) {
     for (size_t chunk : {size_t{1}, size_t{7}, kWholeInput}) {
       { std::ofstream(path, std::ios::binary) << c.text; }
-      JobFixture f;
-      Settings& s = f.job->settings;
+      PageFixture f;
+      Settings& s = f.settings;
       s.automargin = 9;
-      f.job->input.current_file_name = path;
-      f.job->input.input_stream.open(std::make_unique<MemorySource>(c.text, chunk));
-      Layout layout = measure_automargin(s, Pass::all, f.job->input.input_stream);
+      f.input.current_file_name = path;
+      f.input.input_stream.open(std::make_unique<MemorySource>(c.text, chunk));
+      Layout layout = measure_automargin(s, Pass::all, f.input.input_stream);
       int width = std::max(69, std::min(c.last_column, 90) + 1);
       EXPECT_EQ(layout.column_width, width) << c.what << ", chunk " << chunk;
       EXPECT_EQ(layout.left_margin, 9 - c.first_column + 1) << c.what << ", chunk " << chunk;
@@ -369,20 +368,20 @@ class LongLineSource : public ByteSource {
 // long: a count that wraps would make it look short.
 TEST(Automargin, LinesOfTwoGigabytesAndMore) {
   for (uint64_t length : {(uint64_t{1} << 31) + 1000, (uint64_t{1} << 32) + 50}) {
-    JobFixture f;
-    Settings& s = f.job->settings;
+    PageFixture f;
+    Settings& s = f.settings;
     s.automargin = 9;
-    f.job->input.current_file_name = "no-such-file";
-    f.job->input.input_stream.open(std::make_unique<LongLineSource>(length));
-    Layout layout = measure_automargin(s, Pass::all, f.job->input.input_stream);
+    f.input.current_file_name = "no-such-file";
+    f.input.input_stream.open(std::make_unique<LongLineSource>(length));
+    Layout layout = measure_automargin(s, Pass::all, f.input.input_stream);
     EXPECT_EQ(layout.column_width, 91) << length;
     EXPECT_EQ(layout.left_margin, 9) << length;
   }
 }
 
 TEST(SourcePages, DelimiterLines) {
-  JobFixture f;
-  Settings& s = f.job->settings;
+  PageFixture f;
+  Settings& s = f.settings;
   s.delimit_pages = 1;
   s.lines_per_page = 50;
   s.column_width = 60;
@@ -404,8 +403,8 @@ TEST(SourcePages, DelimiterLines) {
 }
 
 TEST(SourcePages, FormFeedRightAfterTheSixtySixthLineAddsNoEmptySourcePage) {
-  JobFixture f;
-  Settings& s = f.job->settings;
+  PageFixture f;
+  Settings& s = f.settings;
   s.delimit_pages = 1;
   s.lines_per_page = 100;
   std::string text;
@@ -418,8 +417,8 @@ TEST(SourcePages, FormFeedRightAfterTheSixtySixthLineAddsNoEmptySourcePage) {
 }
 
 TEST(SourcePages, DelimiterPastTheLastRowOpensTheNextPage) {
-  JobFixture f;
-  Settings& s = f.job->settings;
+  PageFixture f;
+  Settings& s = f.settings;
   s.delimit_pages = 1;
   s.lines_per_page = 2;
   f.set_input("1\n2\n3\n4\fafter\n");
@@ -431,8 +430,8 @@ TEST(SourcePages, DelimiterPastTheLastRowOpensTheNextPage) {
 }
 
 TEST(SourcePages, FixpageBlocks) {
-  JobFixture f;
-  Settings& s = f.job->settings;
+  PageFixture f;
+  Settings& s = f.settings;
   s.fixpage = 2;
   s.lines_per_page = 136;
   s.delimit_pages = 1;

@@ -1,21 +1,24 @@
-#ifndef TESSEL_TESTS_UNIT_JOB_FIXTURE_H
-#define TESSEL_TESTS_UNIT_JOB_FIXTURE_H
+#ifndef TESSEL_TESTS_UNIT_PAGE_FIXTURE_H
+#define TESSEL_TESTS_UNIT_PAGE_FIXTURE_H
 
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "job/job.h"
+#include "input/input_sequence.h"
 #include "page/compose.h"
+#include "page/composer_state.h"
+#include "printer/output_stream.h"
+#include "settings/settings.h"
 #include "support/memory_device.h"
-#include "support/scripted_console.h"
 
 namespace tessel::testing {
 
-// A job run in-process: scripted console, output collected in memory, and
-// input read from a string. At the end of the input no other file follows.
-struct JobFixture : FileSwitch {
-  JobFixture();
+// Pages composed in-process from input read from a string, with the
+// layout and lines the settings give, and output collected in memory. At
+// the end of the input no other file follows.
+struct PageFixture : FileSwitch {
+  PageFixture();
   void set_input(const std::string& bytes, const std::string& name = "in.txt");
   PageEnd compose();
   // Composes pages until the input is exhausted; returns each page's rows
@@ -26,9 +29,11 @@ struct JobFixture : FileSwitch {
 
   NextFile open_next_file() override;
 
-  ScriptedConsole console;
+  Settings settings;
+  InputSequence input;
+  ComposerState composer;
   MemoryDevice* device = nullptr;
-  std::unique_ptr<Job> job;
+  std::unique_ptr<OutputStream> out;
 };
 
 }  // namespace tessel::testing

@@ -1,4 +1,4 @@
-#include "page/emit.h"
+#include "page/print_page.h"
 
 #include <algorithm>
 #include <array>
@@ -93,7 +93,7 @@ bool page_selected(int64_t page_counter, Pass pass) {
   return true;
 }
 
-void write_page(OutputStream& out, const ComposerState& cs, const Settings& s,
+void print_page(OutputStream& out, const ComposerState& cs, const Settings& s,
                 int lines_per_page, int64_t page_number) {
   for (int i = 0; i < s.top_blank_lines; ++i) out.write_raw("\r\n");
   write_rows(out, cs.page, lines_per_page, cs.page_layout.column_width);
