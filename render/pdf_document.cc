@@ -13,7 +13,7 @@ namespace {
 
 // Level 3 keeps pace with drawing the pages on the main thread, and makes a
 // text PDF smaller than enscript | ps2pdf does (see bench/render).
-constexpr int kCompression = 3;
+constexpr int kCompression = 6;
 constexpr std::size_t kQueueLimit = 4;
 
 }  // namespace

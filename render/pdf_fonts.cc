@@ -28,13 +28,9 @@ int size_for(const SoftFont& font) {
   });
 }
 
-std::string glyph_name(int code) {
-  char name[8];
-  std::snprintf(name, sizeof name, "/g%02X", code);
-  return name;
-}
-
-std::string to_unicode_map(const std::array<bool, 256>& used) {
+// The ToUnicode map of a font whose codes draw these code page 437
+// characters (-1: a code not used).
+std::string to_unicode_map(const std::array<int, 256>& characters) {
   std::string map =
       "/CIDInit /ProcSet findresource begin\n12 dict begin\nbegincmap\n"
       "/CIDSystemInfo << /Registry (Adobe) /Ordering (UCS) /Supplement 0 >> def\n"
@@ -42,15 +38,16 @@ std::string to_unicode_map(const std::array<bool, 256>& used) {
       "1 begincodespacerange\n<00> <FF>\nendcodespacerange\n";
   std::vector<int> codes;
   for (int code = 0; code < 256; ++code)
-    if (used[static_cast<std::size_t>(code)]) codes.push_back(code);
+    if (characters[static_cast<std::size_t>(code)] >= 0) codes.push_back(code);
   char line[32];
   // At most 100 entries to a block.
   for (std::size_t start = 0; start < codes.size(); start += 100) {
     std::size_t count = std::min<std::size_t>(100, codes.size() - start);
     map += std::to_string(count) + " beginbfchar\n";
     for (std::size_t i = start; i < start + count; ++i) {
+      const int character = characters[static_cast<std::size_t>(codes[i])];
       std::snprintf(line, sizeof line, "<%02X> <%04X>\n", codes[i],
-                    static_cast<unsigned>(pcl::cp437_to_unicode(codes[i])));
+                    static_cast<unsigned>(pcl::cp437_to_unicode(character)));
       map += line;
     }
     map += "endbfchar\n";
@@ -93,9 +90,22 @@ std::string glyph_procedure(const Glyph& glyph, int advance) {
   return text;
 }
 
+
+// Codes for a character's other advances, best first: those least likely
+// to be wanted for a character of their own, and printable ASCII last, so
+// that the content keeps reading as text.
+constexpr auto kSpareCodes = [] {
+  std::array<std::uint8_t, 256> order{};
+  std::size_t n = 0;
+  for (int code = 255; code >= 0; --code)
+    if (code < 0x20 || code > 0x7E) order[n++] = static_cast<std::uint8_t>(code);
+  for (int code = 0x7E; code >= 0x20; --code) order[n++] = static_cast<std::uint8_t>(code);
+  return order;
+}();
+
 }  // namespace
 
-int PdfFonts::open_font(const SoftFont& font, int advance) {
+int PdfFonts::open_font(const SoftFont& font, int pitch) {
   int slot = -1;
   for (std::size_t i = 0; i < open_.size() && slot < 0; ++i)
     if (open_[i].index < 0) slot = static_cast<int>(i);
@@ -111,50 +121,113 @@ int PdfFonts::open_font(const SoftFont& font, int advance) {
     slot = static_cast<int>(oldest - open_.begin());
   }
   OpenFont& open = open_[static_cast<std::size_t>(slot)];
-  open.index = static_cast<int>(fonts_.size());
   open.soft_font = font.serial;
-  open.glyphs.fill(0);
+  open.size = size_for(font);
   // Whole dots, the nearest, as the glyphs stand on whole dots.
-  const int width = (advance + kUnitsPerDot / 2) / kUnitsPerDot * kUnitsPerDot;
-  fonts_.push_back(Font{document_.reserve(), size_for(font), width});
+  open.nominal = (pitch + kUnitsPerDot / 2) / kUnitsPerDot * kUnitsPerDot;
+  open.first_procedure.fill(-1);
+  open.procedures.clear();
+  start_pdf_font(open);
   slot_of_[font.serial] = slot;
   return slot;
 }
 
-int PdfFonts::find_font(const SoftFont& font, const Glyph& glyph, int advance) {
-  auto found = slot_of_.find(font.serial);
-  int slot = found == slot_of_.end() ? open_font(font, advance) : found->second;
-  OpenFont* open = &open_[static_cast<std::size_t>(slot)];
-  const std::uint64_t drawn = open->glyphs[static_cast<std::size_t>(glyph.code)];
-  if (drawn != glyph.serial) {
-    if (drawn != 0) {
-      close(*open);
-      slot = open_font(font, advance);
-      open = &open_[static_cast<std::size_t>(slot)];
-    }
-    add_glyph(*open, glyph);
-  }
-  open->last_used = ++clock_;
-  last_soft_font_ = font.serial;
-  last_slot_ = slot;
-  last_index_ = open->index;
-  return open->index;
+// A new PDF font for the slot's soft font, with no codes yet.
+void PdfFonts::start_pdf_font(OpenFont& open) {
+  open.index = static_cast<int>(fonts_.size());
+  fonts_.push_back(Font{document_.reserve(), open.size});
+  open.first_variant.fill(-1);
+  open.variants.clear();
+  open.codes.fill(Code{});
+  open.recent.fill(Recent{});
+  open.codes_used = 0;
 }
 
-void PdfFonts::add_glyph(OpenFont& open, const Glyph& glyph) {
-  const auto code = static_cast<std::size_t>(glyph.code);
-  open.glyphs[code] = glyph.serial;
-  Entry& entry = open.entries[code];
-  entry = Entry{};
-  if (glyph.has_ink) {
-    entry.left = glyph.left * kUnitsPerDot;
-    entry.right = (glyph.left + glyph.width) * kUnitsPerDot;
-    entry.top = glyph.top * kUnitsPerDot;
-    entry.bottom = (glyph.top - glyph.height) * kUnitsPerDot;
+PdfGlyph PdfFonts::find_glyph(const SoftFont& font, const Glyph& glyph, int width, int pitch) {
+  auto found = slot_of_.find(font.serial);
+  const int slot = found == slot_of_.end() ? open_font(font, pitch) : found->second;
+  OpenFont& open = open_[static_cast<std::size_t>(slot)];
+  open.last_used = ++clock_;
+  last_soft_font_ = font.serial;
+  last_slot_ = slot;
+  const auto character = static_cast<std::size_t>(glyph.code);
+  int code = -1;
+  for (int v = open.first_variant[character]; v >= 0 && code < 0;) {
+    const Variant& variant = open.variants[static_cast<std::size_t>(v)];
+    if (variant.serial == glyph.serial && variant.width == width) code = variant.code;
+    v = variant.next;
   }
-  entry.procedure = document_.reserve();
-  document_.stream(entry.procedure, "",
-                   glyph_procedure(glyph, fonts_[static_cast<std::size_t>(open.index)].advance), false);
+  if (code < 0) code = add_variant(open, font, glyph, width);
+  Recent& recent = open.recent[character];
+  if (recent.serial != glyph.serial) {
+    recent = Recent{glyph.serial, {width, -1}, {code, -1}};
+  } else if (recent.code[1] < 0) {
+    recent.width[1] = width;
+    recent.code[1] = code;
+  }
+  return {open.index, code};
+}
+
+// A code for the glyph at this advance, in another PDF font when this one
+// is full.
+int PdfFonts::add_variant(OpenFont& open, const SoftFont& font, const Glyph& glyph, int width) {
+  int code = free_code(open, font, glyph, width);
+  if (code < 0) {
+    write_pdf_font(open);
+    start_pdf_font(open);
+    code = free_code(open, font, glyph, width);
+  }
+  const auto character = static_cast<std::size_t>(glyph.code);
+  open.codes[static_cast<std::size_t>(code)] = Code{procedure_for(open, glyph), width, glyph.code};
+  ++open.codes_used;
+  open.variants.push_back(Variant{glyph.serial, width, code, open.first_variant[character]});
+  open.first_variant[character] = static_cast<int>(open.variants.size() - 1);
+  return code;
+}
+
+// The code for a new variant of the glyph; -1 when the PDF font is full.
+int PdfFonts::free_code(const OpenFont& open, const SoftFont& font, const Glyph& glyph,
+                        int width) const {
+  auto unused = [&open](int code) { return open.codes[static_cast<std::size_t>(code)].procedure < 0; };
+  if (open.codes_used == 256) return -1;
+  if (width == open.nominal && unused(glyph.code)) return glyph.code;
+  for (int code : kSpareCodes)
+    if (unused(code) && !font.glyphs[static_cast<std::size_t>(code)]) return code;
+  for (int code : kSpareCodes)
+    if (unused(code)) return code;
+  return -1;
+}
+
+// The glyph's procedure, written when first asked for.
+int PdfFonts::procedure_for(OpenFont& open, const Glyph& glyph) {
+  const auto character = static_cast<std::size_t>(glyph.code);
+  int count = 0;
+  for (int p = open.first_procedure[character]; p >= 0; ++count) {
+    const Procedure& procedure = open.procedures[static_cast<std::size_t>(p)];
+    if (procedure.serial == glyph.serial) return p;
+    p = procedure.next;
+  }
+  Procedure procedure;
+  procedure.serial = glyph.serial;
+  if (glyph.has_ink) {
+    procedure.left = glyph.left * kUnitsPerDot;
+    procedure.right = (glyph.left + glyph.width) * kUnitsPerDot;
+    procedure.top = glyph.top * kUnitsPerDot;
+    procedure.bottom = (glyph.top - glyph.height) * kUnitsPerDot;
+  }
+  // A character downloaded again with other bits is another glyph.
+  char name[16];
+  if (count == 0)
+    std::snprintf(name, sizeof name, "/g%02X", glyph.code);
+  else
+    std::snprintf(name, sizeof name, "/g%02X.%d", glyph.code, count);
+  procedure.name = name;
+  procedure.object = document_.reserve();
+  procedure.next = open.first_procedure[character];
+  document_.stream(procedure.object, "", glyph_procedure(glyph, open.nominal), false);
+  open.procedures.push_back(std::move(procedure));
+  open.first_procedure[character] = static_cast<int>(open.procedures.size() - 1);
+  return open.first_procedure[character];
 }
 
 void PdfFonts::finish() {
@@ -166,33 +239,51 @@ void PdfFonts::finish() {
   for (OpenFont* open : still_open) close(*open);
 }
 
-// Writes the font's dictionary and frees its slot.
+// Writes the slot's PDF font and frees the slot.
 void PdfFonts::close(OpenFont& open) {
+  write_pdf_font(open);
+  slot_of_.erase(open.soft_font);
+  if (last_soft_font_ == open.soft_font) last_slot_ = -1;
+  open.index = -1;
+}
+
+// Writes the dictionary of the slot's PDF font and its ToUnicode map.
+void PdfFonts::write_pdf_font(const OpenFont& open) {
   const Font& font = fonts_[static_cast<std::size_t>(open.index)];
-  std::array<bool, 256> used{};
+  std::array<int, 256> characters;
+  characters.fill(-1);
+  std::vector<bool> named(open.procedures.size());
   int first = 256, last = -1;
   int left = 0, bottom = 0, right = 0, top = 0;
   std::string procedures, differences, widths;
+  int next_code = -1;  // a code that follows the last in the differences
   for (int code = 0; code < 256; ++code) {
-    if (open.glyphs[static_cast<std::size_t>(code)] == 0) continue;
-    const Entry& entry = open.entries[static_cast<std::size_t>(code)];
-    used[static_cast<std::size_t>(code)] = true;
+    const Code& entry = open.codes[static_cast<std::size_t>(code)];
+    if (entry.procedure < 0) continue;
+    const auto p = static_cast<std::size_t>(entry.procedure);
+    const Procedure& procedure = open.procedures[p];
+    characters[static_cast<std::size_t>(code)] = entry.character;
     first = std::min(first, code);
     last = code;
-    left = std::min(left, entry.left);
-    bottom = std::min(bottom, entry.bottom);
-    right = std::max(right, entry.right);
-    top = std::max(top, entry.top);
-    procedures += glyph_name(code) + ' ' + std::to_string(entry.procedure) + " 0 R ";
-    differences += std::to_string(code) + ' ' + glyph_name(code) + ' ';
+    if (!named[p]) {
+      named[p] = true;
+      left = std::min(left, procedure.left);
+      bottom = std::min(bottom, procedure.bottom);
+      right = std::max(right, procedure.right);
+      top = std::max(top, procedure.top);
+      procedures += procedure.name + ' ' + std::to_string(procedure.object) + " 0 R ";
+    }
+    if (code != next_code) differences += std::to_string(code) + ' ';
+    differences += procedure.name + ' ';
+    next_code = code + 1;
   }
   if (last < 0) first = last = 0;
   for (int code = first; code <= last; ++code) {
-    append_integer(widths, used[static_cast<std::size_t>(code)] ? font.advance : 0);
+    append_integer(widths, open.codes[static_cast<std::size_t>(code)].width);
     widths += ' ';
   }
   int to_unicode = document_.reserve();
-  document_.stream(to_unicode, "", to_unicode_map(used), false);
+  document_.stream(to_unicode, "", to_unicode_map(characters), false);
 
   std::string body = "<< /Type /Font /Subtype /Type3 /FontBBox [";
   for (int value : {left, bottom, right, top}) body += std::to_string(value) + ' ';
@@ -205,10 +296,6 @@ void PdfFonts::close(OpenFont& open) {
           std::to_string(last) + " /Widths [" + widths + "]\n/Resources << >> /ToUnicode " +
           std::to_string(to_unicode) + " 0 R >>";
   document_.object(font.object, body);
-
-  slot_of_.erase(open.soft_font);
-  if (last_index_ == open.index) last_index_ = -1;
-  open.index = -1;
 }
 
 }  // namespace tessel::render

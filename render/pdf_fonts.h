@@ -4,7 +4,6 @@
 #include <array>
 #include <cstdint>
 #include <map>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -13,40 +12,56 @@
 
 namespace tessel::render {
 
+// What draws one glyph: a PDF font, by index, and a code in it.
+struct PdfGlyph {
+  int font = -1;
+  int code = 0;
+};
+
 // The downloaded fonts as PDF Type 3 fonts of bitmap glyphs drawn as filled
-// rectangles of dots, each glyph written once, when a page first uses it,
-// with a ToUnicode map from code page 437 so the text can be searched and
-// copied. Glyph space is in the printer's units of 1/7200 inch. Every glyph
-// of a PDF font is as wide as the HMI its font was first printed with, in
-// whole dots, so for a TESSEL job text
-// extraction sees characters side by side as the printer spaced them; text
-// printed with another HMI is placed by positioning numbers. A character
-// downloaded again with other bits starts another PDF font.
+// rectangles of dots, with a ToUnicode map from code page 437 so the text
+// can be searched and copied. Glyph space is in the printer's units of
+// 1/7200 inch.
 //
-// Only a few fonts stay open for new glyphs at a time: the one used least
-// recently is written out and forgotten when another is needed, so a stream
-// that downloads font after font needs no more memory than one that
+// The printer rounds every glyph to a whole dot, so at a pitch of 14.125
+// dots most glyphs advance 14 dots and every eighth 15. A PDF code here
+// stands for a glyph and an advance: the same glyph procedure serves a code
+// for each advance the text gives it, and a string of codes puts every
+// glyph on its dot with no positioning numbers. A character keeps its own
+// code for the advance nearest the pitch the font was first printed with;
+// its other advances take codes the text uses least (those with no
+// character in the soft font first, then those outside printable ASCII).
+// When 256 codes are not enough, another PDF font carries on with the same
+// glyph procedures. Only glyphs the text uses are written, each once.
+//
+// Only a few soft fonts stay open for new glyphs at a time: the one used
+// least recently is written out and forgotten when another is needed, so a
+// stream that downloads font after font needs no more memory than one that
 // downloads a few.
 class PdfFonts {
  public:
   explicit PdfFonts(PdfDocument& document) : document_(document) {}
 
-  // The PDF font that draws this glyph of this soft font, by index; the
-  // first advance a font is asked for becomes its glyphs' width. Asked for
-  // every character, so the answer for the same font as last time is found
-  // first.
-  int font_for(const SoftFont& font, const Glyph& glyph, int advance) {
-    if (last_index_ >= 0 && font.serial == last_soft_font_ &&
-        open_[static_cast<std::size_t>(last_slot_)].glyphs[static_cast<std::size_t>(glyph.code)] ==
-            glyph.serial)
-      return last_index_;
-    return find_font(font, glyph, advance);
+  // The font and code that draw this glyph of this soft font with an
+  // advance of `width` units (whole dots), in a text whose pitch is `pitch`
+  // units. Asked for every character, so the answer for the soft font asked
+  // for last is found first.
+  PdfGlyph glyph(const SoftFont& font, const Glyph& glyph, int width, int pitch) {
+    if (last_slot_ >= 0 && font.serial == last_soft_font_) {
+      const OpenFont& open = open_[static_cast<std::size_t>(last_slot_)];
+      const Recent& recent = open.recent[static_cast<std::size_t>(glyph.code)];
+      if (recent.serial == glyph.serial) {
+        const int code = width == recent.width[0] ? recent.code[0]
+                         : width == recent.width[1] ? recent.code[1]
+                                                    : -1;
+        if (code >= 0) return {open.index, code};
+      }
+    }
+    return find_glyph(font, glyph, width, pitch);
   }
   int object(int index) const { return fonts_[static_cast<std::size_t>(index)].object; }
   // The font size that makes one unit of glyph space one unit of user space.
   int size(int index) const { return fonts_[static_cast<std::size_t>(index)].size; }
-  // Every glyph's width, in glyph space.
-  int advance(int index) const { return fonts_[static_cast<std::size_t>(index)].advance; }
   // Writes the font dictionaries and their ToUnicode maps.
   void finish();
 
@@ -54,34 +69,67 @@ class PdfFonts {
   struct Font {
     int object = 0;
     int size = 0;
-    int advance = 0;
   };
-  struct Entry {
-    int procedure = 0;
+  // A glyph procedure written to the file.
+  struct Procedure {
+    std::uint64_t serial = 0;
+    int object = 0;
     int left = 0, bottom = 0, right = 0, top = 0;
+    std::string name;
+    int next = -1;  // the next procedure for the same character code
   };
-  // A font still taking glyphs.
+  // A glyph at one advance, and its code in the PDF font open now.
+  struct Variant {
+    std::uint64_t serial = 0;
+    int width = 0;
+    int code = 0;
+    int next = -1;  // the next variant of the same character code
+  };
+  // What a code of the PDF font open now draws.
+  struct Code {
+    int procedure = -1;  // -1: unused
+    int width = 0;
+    int character = 0;
+  };
+  // The first two advances found for a character's glyph, and their codes,
+  // to be found again without a search: most text gives a glyph no more.
+  struct Recent {
+    std::uint64_t serial = 0;
+    std::array<int, 2> width{-1, -1};
+    std::array<int, 2> code{-1, -1};
+  };
+  // A soft font still taking glyphs, and its PDF font taking codes.
   struct OpenFont {
-    int index = -1;  // -1: a free slot
+    int index = -1;  // the PDF font; -1: a free slot
     std::uint64_t soft_font = 0;
     std::uint64_t last_used = 0;
-    std::array<std::uint64_t, 256> glyphs{};  // the glyph serial behind each code; 0 none
-    std::array<Entry, 256> entries{};
+    int size = 0;
+    int nominal = 0;  // the advance that keeps a character's own code
+    std::array<int, 256> first_procedure{};
+    std::vector<Procedure> procedures;
+    std::array<int, 256> first_variant{};
+    std::vector<Variant> variants;
+    std::array<Code, 256> codes{};
+    std::array<Recent, 256> recent{};
+    int codes_used = 0;
   };
 
-  int find_font(const SoftFont& font, const Glyph& glyph, int advance);
-  int open_font(const SoftFont& font, int advance);
-  void add_glyph(OpenFont& open, const Glyph& glyph);
+  PdfGlyph find_glyph(const SoftFont& font, const Glyph& glyph, int width, int pitch);
+  int add_variant(OpenFont& open, const SoftFont& font, const Glyph& glyph, int width);
+  int open_font(const SoftFont& font, int pitch);
+  void start_pdf_font(OpenFont& open);
+  int procedure_for(OpenFont& open, const Glyph& glyph);
+  int free_code(const OpenFont& open, const SoftFont& font, const Glyph& glyph, int width) const;
+  void write_pdf_font(const OpenFont& open);
   void close(OpenFont& open);
 
   PdfDocument& document_;
   std::vector<Font> fonts_;
   std::vector<OpenFont> open_;
-  std::map<std::uint64_t, int> slot_of_;  // soft font serial -> its open font's slot
+  std::map<std::uint64_t, int> slot_of_;  // soft font serial -> its slot
   std::uint64_t clock_ = 0;
-  std::uint64_t last_soft_font_ = 0;  // the one asked for last, its slot and index
+  std::uint64_t last_soft_font_ = 0;  // the one asked for last, and its slot
   int last_slot_ = -1;
-  int last_index_ = -1;
 };
 
 }  // namespace tessel::render

@@ -2,6 +2,8 @@
 
 #include <array>
 #include <cstdint>
+#include <map>
+#include <string_view>
 #include <utility>
 
 #include "render/reading_order.h"
@@ -11,65 +13,99 @@ namespace {
 
 // Builds the text object of a page. User space is in the printer's units
 // (1/7200 inch), so every position is a whole number, and every glyph
-// stands on a whole dot. Runs of glyphs on one baseline go into one TJ; a
-// glyph is as wide as its font's first HMI cut to whole dots, so a row of
-// text needs a positioning number only where the printer's rounding gives
-// a glyph one dot more (every eighth glyph at 14.125 dots), a gap too small
-// for text extraction to see a space. Blanks are drawn like any character,
-// and text extraction finds the spaces where they are.
+// stands on a whole dot. A code's width is the glyph's advance in whole
+// dots as the printer rounds it, so a run of glyphs on one baseline is one
+// string with no positioning numbers; a gap (a character the font lacks)
+// starts another run. Blanks are drawn like any character, and text
+// extraction finds the spaces where they are. A run straight below the one
+// before, at the page's most common line pitch, is shown with ' (next line).
 class TextBuilder {
  public:
-  TextBuilder(std::string& out, PdfFonts& fonts) : out_(out), fonts_(fonts) {}
-
-  // A glyph of the font at (x, y) units.
-  void add(int font, int code, int x, int y) {
-    if (font != font_ || y != y_ || !in_run_) start_run(font, x, y);
-    if (x != pen_) {
-      close_string();
-      append_number(out_, static_cast<double>(pen_ - x) * 1000 / size_);
-    }
-    put(code);
-    pen_ = x + fonts_.advance(font);
+  // A glyph of a font of this size at (x, y) units, `width` units wide.
+  void add(PdfGlyph glyph, int size, int x, int y, int width) {
+    if (runs_.empty() || glyph.font != runs_.back().font || y != runs_.back().y || x != pen_)
+      start_run(glyph.font, size, x, y);
+    put(glyph.code);
+    pen_ = x + width;
   }
 
-  void end_run() {
-    if (!in_run_) return;
-    close_string();
-    out_ += "]TJ\n";
-    in_run_ = false;
+  // The text object, naming the fonts it uses.
+  void write(std::string& out, std::set<int>& fonts_used) const {
+    out += "BT\n";
+    const int leading = most_common_line_pitch();
+    if (leading > 0) {
+      append_integer(out, leading);
+      out += " TL\n";
+    }
+    int font = -1, line_x = 0, line_y = 0;
+    for (const Run& run : runs_) {
+      if (run.font != font) {
+        out += "/F";
+        append_integer(out, run.font);
+        out += ' ';
+        append_integer(out, run.size);
+        out += " Tf\n";
+        font = run.font;
+        fonts_used.insert(font);
+      }
+      const std::string_view codes(text_.data() + run.begin, run.end - run.begin);
+      if (run.x == line_x && line_y - run.y == leading) {
+        out += '(';
+        out += codes;
+        out += ")'\n";
+      } else {
+        append_integer(out, run.x - line_x);
+        out += ' ';
+        append_integer(out, run.y - line_y);
+        out += " Td(";
+        out += codes;
+        out += ")Tj\n";
+      }
+      line_x = run.x;
+      line_y = run.y;
+    }
+    out += "ET\n";
   }
 
  private:
-  void start_run(int font, int x, int y) {
-    end_run();
-    if (font != font_) {
-      size_ = fonts_.size(font);
-      out_ += "/F";
-      append_integer(out_, font);
-      out_ += ' ';
-      append_integer(out_, size_);
-      out_ += " Tf\n";
-      font_ = font;
-    }
-    append_integer(out_, x - line_x_);
-    out_ += ' ';
-    append_integer(out_, y - y_);
-    out_ += " Td[";
-    line_x_ = x;
-    pen_ = x;
-    y_ = y;
-    in_run_ = true;
+  struct Run {
+    int font = 0;
+    int size = 0;
+    int x = 0;
+    int y = 0;
+    std::size_t begin = 0;  // its codes in text_, escaped
+    std::size_t end = 0;
+  };
+
+  void start_run(int font, int size, int x, int y) {
+    if (!runs_.empty()) runs_.back().end = text_.size();
+    runs_.push_back(Run{font, size, x, y, text_.size(), 0});
   }
 
   void put(int code) {
-    if (!in_string_) out_ += '(';
-    in_string_ = true;
     if (kEscaped[static_cast<std::size_t>(code)]) {
-      out_ += '\\';
+      text_ += '\\';
       if (code == '\r') code = 'r';
       if (code == '\n') code = 'n';
     }
-    out_ += static_cast<char>(code);
+    text_ += static_cast<char>(code);
+    runs_.back().end = text_.size();
+  }
+
+  // The distance down from one run to the next that starts straight below
+  // it that occurs most often; 0 when none does.
+  int most_common_line_pitch() const {
+    std::map<int, int> count;
+    for (std::size_t i = 1; i < runs_.size(); ++i)
+      if (runs_[i].x == runs_[i - 1].x && runs_[i].y < runs_[i - 1].y)
+        ++count[runs_[i - 1].y - runs_[i].y];
+    int pitch = 0, most = 0;
+    for (const auto& [distance, n] : count)
+      if (n > most) {
+        pitch = distance;
+        most = n;
+      }
+    return pitch;
   }
 
   // Bytes a literal string must escape: its delimiters, the backslash, and
@@ -79,20 +115,10 @@ class TextBuilder {
     for (char c : {'(', ')', '\\', '\r', '\n'}) escaped[static_cast<unsigned char>(c)] = true;
     return escaped;
   }();
-  void close_string() {
-    if (in_string_) out_ += ')';
-    in_string_ = false;
-  }
 
-  std::string& out_;
-  PdfFonts& fonts_;
-  int font_ = -1;
-  int size_ = 1;
-  int line_x_ = 0;
-  int y_ = 0;
+  std::vector<Run> runs_;
+  std::string text_;
   int pen_ = 0;
-  bool in_run_ = false;
-  bool in_string_ = false;
 };
 
 std::string points(int dots) {
@@ -106,45 +132,60 @@ std::string points(int dots) {
 PdfWriter::PdfWriter(ByteWriter& out, const Paper& paper, DocumentInfo info)
     : paper_(paper), info_(std::move(info)), document_(out), fonts_(document_) {}
 
-std::string PdfWriter::content(const Page& page, std::set<int>& fonts_used) {
-  content_ = "0.01 0 0 0.01 0 0 cm\nBT\n";
-  TextBuilder text(content_, fonts_);
-  for (const Mark* mark : reading_order(page, paper_)) {
-    const Glyph& glyph = *mark->glyph;
-    int font = fonts_.font_for(*mark->font, glyph, mark->advance);
-    fonts_used.insert(font);
-    // On the dot the printer puts it, so that its rectangles fall on whole
-    // pixels at 300 dpi.
-    text.add(font, glyph.code, to_dot(mark->x) * kUnitsPerDot,
-             (paper_.height - to_dot(mark->y)) * kUnitsPerDot);
+// Each row of a column, or the footer, without its trailing blanks; a row
+// of nothing but blanks draws nothing. A glyph is as wide as the printer
+// moves on from it, except a row's last, which nothing follows: it is as
+// wide as the pitch in whole dots, most often the code of its own.
+std::string PdfWriter::content(const Page& page) {
+  TextBuilder text;
+  const std::vector<const Mark*> order = reading_order(page, paper_);
+  for (std::size_t row = 0, end = 0; row < order.size(); row = end) {
+    std::size_t drawn = row;  // past the row's last ink
+    for (end = row; end < order.size() && order[end]->y == order[row]->y; ++end)
+      if (order[end]->glyph->has_ink) drawn = end + 1;
+    for (std::size_t i = row; i < drawn; ++i) {
+      const Mark& mark = *order[i];
+      // On the dot the printer puts it, so that its rectangles fall on
+      // whole pixels at 300 dpi.
+      const int x = to_dot(mark.x) * kUnitsPerDot;
+      const int width = i + 1 < drawn ? to_dot(mark.x + mark.advance) * kUnitsPerDot - x
+                                      : to_dot(mark.advance) * kUnitsPerDot;
+      const PdfGlyph glyph = fonts_.glyph(*mark.font, *mark.glyph, width, mark.advance);
+      text.add(glyph, fonts_.size(glyph.font), x, (paper_.height - to_dot(mark.y)) * kUnitsPerDot,
+               width);
+    }
   }
-  text.end_run();
-  content_ += "ET\n";
+  content_ = "0.01 0 0 0.01 0 0 cm\n";
+  text.write(content_, fonts_used_);
   return content_;
 }
 
+// Every page takes its paper and its fonts from the page tree, so a page
+// object names only its contents.
 void PdfWriter::page(const Page& page) {
-  std::set<int> fonts_used;
   int contents = document_.reserve();
-  document_.stream(contents, "", content(page, fonts_used), true);
-
-  std::string body = "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 " + points(paper_.width) +
-                     ' ' + points(paper_.height) + "] /Contents " + std::to_string(contents) +
-                     " 0 R\n/Resources << /Font << ";
-  for (int font : fonts_used)
-    body += "/F" + std::to_string(font) + ' ' + std::to_string(fonts_.object(font)) + " 0 R ";
-  body += ">> >> >>";
+  document_.stream(contents, "", content(page), true);
   int object = document_.reserve();
-  document_.object(object, body);
+  document_.object(object, "<< /Type /Page /Parent 2 0 R /Contents " + std::to_string(contents) +
+                               " 0 R >>");
   page_objects_.push_back(object);
 }
 
 void PdfWriter::finish() {
   fonts_.finish();
+  std::string resources = "<< /Font << ";
+  for (int font : fonts_used_)
+    resources += "/F" + std::to_string(font) + ' ' + std::to_string(fonts_.object(font)) + " 0 R ";
+  resources += ">> >>";
+  const int resources_object = document_.reserve();
+  document_.object(resources_object, resources);
   std::string kids;
   for (int object : page_objects_) kids += std::to_string(object) + " 0 R ";
-  document_.object(PdfDocument::kPages, "<< /Type /Pages /Kids [" + kids + "] /Count " +
-                                            std::to_string(page_objects_.size()) + " >>");
+  document_.object(PdfDocument::kPages,
+                   "<< /Type /Pages /Kids [" + kids + "] /Count " +
+                       std::to_string(page_objects_.size()) + "\n/MediaBox [0 0 " +
+                       points(paper_.width) + ' ' + points(paper_.height) + "] /Resources " +
+                       std::to_string(resources_object) + " 0 R >>");
   document_.object(PdfDocument::kCatalog, "<< /Type /Catalog /Pages 2 0 R >>");
   int info = document_.reserve();
   document_.object(info, info_dictionary(info_));

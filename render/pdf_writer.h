@@ -25,7 +25,7 @@ class PdfWriter final : public PageSink {
   void finish() override;
 
  private:
-  std::string content(const Page& page, std::set<int>& fonts_used);
+  std::string content(const Page& page);
 
   Paper paper_;
   DocumentInfo info_;
@@ -33,6 +33,7 @@ class PdfWriter final : public PageSink {
   PdfFonts fonts_;
   std::vector<int> page_objects_;
   std::string content_;
+  std::set<int> fonts_used_;  // by any page
 };
 
 }  // namespace tessel::render

@@ -3,12 +3,13 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
-#include <map>
+#include <span>
+#include <vector>
 
 namespace tessel::render {
 namespace {
 
-using Row = std::vector<const Mark*>;
+using Row = std::span<const Mark* const>;
 
 // TESSEL's rows are 8 inches wide on letter paper and 935/120 inch on A4
 // (a 120th of an inch being 60 units); the pitch is the row's width over
@@ -40,36 +41,68 @@ int right_column_start(const Row& row, const Paper& paper) {
   return first->x + static_cast<int>((width + 1) * pitch) - pitch / 2;
 }
 
+// The rows, top down: each a run of the sorted marks that share a baseline.
+struct Rows {
+  std::vector<const Mark*> marks;           // by baseline, top down
+  std::vector<std::size_t> starts;          // where each row begins in marks
+  std::size_t size() const { return starts.size(); }
+  Row row(std::size_t i) const {
+    const std::size_t end = i + 1 < starts.size() ? starts[i + 1] : marks.size();
+    return Row(marks.begin() + static_cast<long>(starts[i]), marks.begin() + static_cast<long>(end));
+  }
+  int y(std::size_t i) const { return marks[starts[i]]->y; }
+};
+
+// A TESSEL page arrives row by row, top down; anything else is sorted,
+// the marks of a row keeping the order they came in.
+Rows rows_of(const Page& page) {
+  Rows rows;
+  rows.marks.reserve(page.marks.size());
+  bool sorted = true;
+  for (const Mark& mark : page.marks) {
+    if (rows.marks.empty() || mark.y != rows.marks.back()->y) {
+      sorted = sorted && (rows.marks.empty() || mark.y > rows.marks.back()->y);
+      rows.starts.push_back(rows.marks.size());
+    }
+    rows.marks.push_back(&mark);
+  }
+  if (sorted) return rows;
+  std::stable_sort(rows.marks.begin(), rows.marks.end(),
+                   [](const Mark* a, const Mark* b) { return a->y < b->y; });
+  rows.starts.clear();
+  for (std::size_t i = 0; i < rows.marks.size(); ++i)
+    if (i == 0 || rows.marks[i]->y != rows.marks[i - 1]->y) rows.starts.push_back(i);
+  return rows;
+}
+
 // The last row is a footer when a line left empty parts it from the rows
 // above, which follow each other line by line.
-bool last_row_is_footer(const std::map<int, Row>& rows) {
-  if (rows.size() < 3) return false;
+bool last_row_is_footer(const Rows& rows) {
+  const std::size_t n = rows.size();
+  if (n < 3) return false;
   int pitch = INT32_MAX;
-  for (auto row = rows.begin(), next = std::next(row); next != std::prev(rows.end()); ++row, ++next)
-    pitch = std::min(pitch, next->first - row->first);
-  auto last = std::prev(rows.end());
-  return last->first - std::prev(last)->first > pitch + pitch / 2;
+  for (std::size_t i = 0; i + 2 < n; ++i) pitch = std::min(pitch, rows.y(i + 1) - rows.y(i));
+  return rows.y(n - 1) - rows.y(n - 2) > pitch + pitch / 2;
 }
 
 }  // namespace
 
 std::vector<const Mark*> reading_order(const Page& page, const Paper& paper) {
-  std::map<int, Row> rows;  // by baseline, top down
-  for (const Mark& mark : page.marks) rows[mark.y].push_back(&mark);
+  const Rows rows = rows_of(page);
   std::vector<const Mark*> order;
   order.reserve(page.marks.size());
-  const Row* footer = nullptr;
-  if (last_row_is_footer(rows)) {
-    footer = &std::prev(rows.end())->second;
-  }
+  const std::size_t body = rows.size() - (last_row_is_footer(rows) ? 1 : 0);
   std::vector<const Mark*> right;
-  for (const auto& [y, row] : rows) {
-    if (&row == footer) continue;
+  for (std::size_t i = 0; i < body; ++i) {
+    const Row row = rows.row(i);
     const int split = right_column_start(row, paper);
     for (const Mark* mark : row) (mark->x < split ? order : right).push_back(mark);
   }
   order.insert(order.end(), right.begin(), right.end());
-  if (footer) order.insert(order.end(), footer->begin(), footer->end());
+  if (body < rows.size()) {
+    const Row footer = rows.row(body);
+    order.insert(order.end(), footer.begin(), footer.end());
+  }
   return order;
 }
 

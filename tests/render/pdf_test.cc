@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <set>
 #include <sstream>
 #include <string>
 
@@ -64,27 +65,29 @@ TEST(PdfTest, CrossReferenceFindsEveryObject) {
         << "object " << n;
   }
   EXPECT_NE(pdf.find("/Type /Pages /Kids ["), std::string::npos);
-  EXPECT_NE(pdf.find("/Count 2 >>"), std::string::npos);
-}
-
-TEST(PdfTest, OneType3FontWithAGlyphProcedurePerCharacterUsed) {
-  std::string pdf = pdf_of(kJob);
-  std::size_t fonts = 0;
-  for (std::size_t at = pdf.find("/Subtype /Type3"); at != std::string::npos;
-       at = pdf.find("/Subtype /Type3", at + 1))
-    ++fonts;
-  EXPECT_EQ(fonts, 1u);
-  // The characters used; "a" is not in the font.
-  EXPECT_NE(pdf.find("/CharProcs << /g28 "), std::string::npos);
-  EXPECT_NE(pdf.find("/Differences [40 /g28 41 /g29 65 /g41 66 /g42 67 /g43 92 /g5C ]"),
-            std::string::npos);
-  EXPECT_NE(pdf.find("<41> <0041>"), std::string::npos);
+  EXPECT_NE(pdf.find("/Count 2\n"), std::string::npos);
 }
 
 std::size_t count(const std::string& text, const std::string& what) {
   std::size_t n = 0;
   for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
   return n;
+}
+
+// One procedure for each character the text uses, "a" not being in the
+// font. "(" lands a dot further on than the pitch's 14 dots, so its code
+// is a spare one (the last, where the font has no character) that draws
+// the procedure 15 dots wide and still reads as "(".
+TEST(PdfTest, OneType3FontWithAGlyphProcedurePerCharacterUsed) {
+  std::string pdf = pdf_of(kJob);
+  EXPECT_EQ(count(pdf, "/Subtype /Type3"), 1u);
+  EXPECT_EQ(count(pdf, " d1\n"), 6u);
+  EXPECT_NE(pdf.find("/Differences [41 /g29 65 /g41 /g42 /g43 92 /g5C 255 /g28 ]"),
+            std::string::npos);
+  EXPECT_NE(pdf.find("/FirstChar 41 /LastChar 255 /Widths [336 0 "), std::string::npos);
+  EXPECT_NE(pdf.find(" 0 360 ]"), std::string::npos);
+  EXPECT_NE(pdf.find("<41> <0041>"), std::string::npos);
+  EXPECT_NE(pdf.find("<FF> <0028>"), std::string::npos);
 }
 
 // The first page's content stream.
@@ -102,29 +105,43 @@ TEST(PdfTest, TextIsPlacedInPrinterUnits) {
   // Every glyph on its dot: the margin, 9 x 339 + 1800 units, on dot 202
   // (4848 units); the first baseline, 568 units down, on dot 24 (79200 -
   // 576). The font size is the one nearest the 12-dot cell, 250 units.
-  // Glyphs are 336 units wide, the HMI's 14.125 dots cut to 14: the fourth
-  // character, at 14.125 x 3 dots, lands a dot further on (-96 thousandths
-  // of the size). The string escapes the parentheses and the backslash;
-  // "a", which the font lacks, leaves a gap (-1344). The next line is 31
-  // dots down, where 758 units round it.
-  EXPECT_NE(content.find("/F0 250 Tf\n4848 78624 Td[(AB\\()-96(C\\)\\\\)-1344(A)]TJ\n"
-                         "0 -744 Td[(A)]TJ\n"),
+  // The pitch is 14.125 dots: "(" at 230.375 dots is followed by "C" at
+  // 244.5, which the printer puts on dot 245, so "(" takes the code that
+  // is 15 dots wide (255). The string escapes the parentheses and the
+  // backslash; "a", which the font lacks, leaves a gap: the next "A" starts
+  // another run, on dot 301. The next line is 31 dots down, where 758 units
+  // round it.
+  EXPECT_NE(content.find("/F0 250 Tf\n4848 78624 Td(AB\xff" "C\\)\\\\)Tj\n"
+                         "2376 0 Td(A)Tj\n-2376 -744 Td(A)Tj\nET\n"),
             std::string::npos)
       << content;
 }
 
-// A soft font printed with many HMIs is still one PDF font: its glyphs are
-// as wide as the first HMI (in whole dots, 336 units), and text printed
-// with another is placed by numbers (here 25 dots apart: -1056 thousandths
-// of the size 250).
-TEST(PdfTest, OneFontForEveryHmi) {
+// The glyph procedures each font's CharProcs names, by object number.
+std::vector<std::set<std::string>> char_procs(const std::string& pdf) {
+  std::vector<std::set<std::string>> fonts;
+  for (std::size_t at = pdf.find("/CharProcs << "); at != std::string::npos;
+       at = pdf.find("/CharProcs << ", at + 1)) {
+    std::istringstream entries(pdf.substr(at + 14, pdf.find(">>", at) - at - 14));
+    std::set<std::string>& objects = fonts.emplace_back();
+    for (std::string name, object, generation, r; entries >> name >> object >> generation >> r;)
+      objects.insert(object);
+  }
+  return fonts;
+}
+
+// A soft font printed with many pitches needs a code for each advance of
+// each glyph; past 256 codes another PDF font carries on, drawing with the
+// same two procedures.
+TEST(PdfTest, ManyPitchesShareTheGlyphProcedures) {
   std::string job = testing::job_setup(testing::alphabet_font(), "5.050", "5.6471", 9) + "AB\r\n";
-  for (int hmi = 10; hmi < 100; ++hmi) job += "\x1b&k" + std::to_string(hmi) + "HAB\r\n";
+  for (int hmi = 10; hmi < 200; ++hmi) job += "\x1b&k" + std::to_string(hmi) + "HAB\r\n";
   std::string pdf = pdf_of(job + "\f");
-  EXPECT_EQ(count(pdf, "/Subtype /Type3"), 1u);
   EXPECT_EQ(count(pdf, " d1\n"), 2u);  // one procedure for A, one for B
-  std::string content = first_content(pdf);
-  EXPECT_NE(content.find("[(AB)]TJ\n0 -744 Td[(A)-1056(B)]TJ\n"), std::string::npos) << content;
+  const auto fonts = char_procs(pdf);
+  ASSERT_EQ(fonts.size(), 2u);
+  EXPECT_EQ(fonts[0].size(), 2u);
+  EXPECT_EQ(fonts[0], fonts[1]);
 }
 
 // More fonts in turn than stay open: a font written out early is started
