@@ -1,5 +1,7 @@
 #include "render/pdf_document.h"
 
+#include <libdeflate.h>
+
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -11,8 +13,9 @@
 namespace tessel::render {
 namespace {
 
-// Level 3 keeps pace with drawing the pages on the main thread, and makes a
-// text PDF smaller than enscript | ps2pdf does (see bench/render).
+// On TESSEL's text, libdeflate's level 6 is as small as zlib's best and
+// twice as fast as zlib's fastest (see bench/render); higher levels cost
+// several times the time for 2%.
 constexpr int kCompression = 6;
 constexpr std::size_t kQueueLimit = 4;
 
@@ -41,7 +44,8 @@ void append_number(std::string& to, double value) {
 }
 
 PdfDocument::PdfDocument(ByteWriter& out) : out_(out), offsets_(2, 0) {
-  if (deflateInit(&zlib_, kCompression) != Z_OK) throw RenderError("cannot start zlib");
+  compressor_ = libdeflate_alloc_compressor(kCompression);
+  if (!compressor_) throw RenderError("cannot start the compressor");
   // Under a process or memory limit no thread may start; objects are then
   // compressed and written in turn, the same bytes.
   try {
@@ -59,7 +63,7 @@ PdfDocument::~PdfDocument() {
   }
   changed_.notify_all();
   if (worker_.joinable()) worker_.join();
-  deflateEnd(&zlib_);
+  libdeflate_free_compressor(compressor_);
 }
 
 int PdfDocument::reserve() { return ++reserved_; }
@@ -154,14 +158,11 @@ void PdfDocument::write_job(const Job& job) {
 }
 
 std::string_view PdfDocument::deflate(std::string_view data) {
-  compressed_.resize(deflateBound(&zlib_, data.size()));
-  deflateReset(&zlib_);
-  zlib_.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
-  zlib_.avail_in = static_cast<uInt>(data.size());
-  zlib_.next_out = reinterpret_cast<Bytef*>(compressed_.data());
-  zlib_.avail_out = static_cast<uInt>(compressed_.size());
-  if (::deflate(&zlib_, Z_FINISH) != Z_STREAM_END) throw RenderError("zlib failed");
-  return {compressed_.data(), compressed_.size() - zlib_.avail_out};
+  compressed_.resize(libdeflate_zlib_compress_bound(compressor_, data.size()));
+  const std::size_t size = libdeflate_zlib_compress(compressor_, data.data(), data.size(),
+                                                    compressed_.data(), compressed_.size());
+  if (size == 0) throw RenderError("cannot compress a stream");
+  return {compressed_.data(), size};
 }
 
 void PdfDocument::finish(int info) {

@@ -1,8 +1,6 @@
 #ifndef TESSEL_RENDER_PDF_DOCUMENT_H
 #define TESSEL_RENDER_PDF_DOCUMENT_H
 
-#include <zlib.h>
-
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -15,10 +13,12 @@
 
 #include "render/output_files.h"
 
+struct libdeflate_compressor;
+
 namespace tessel::render {
 
 // The object level of a PDF file written front to back: numbered objects,
-// streams (compressed with zlib where asked), the cross-reference table.
+// streams (deflated where asked), the cross-reference table.
 // Object 1 is the catalog and 2 the page tree, by convention of this writer.
 // Objects are compressed and written on a thread of their own, in the order
 // they were given, so that compressing one page overlaps drawing the next;
@@ -61,7 +61,7 @@ class PdfDocument {
   bool started_ = false;
   int reserved_ = 2;
   std::vector<std::uint64_t> offsets_;  // by object number - 1; 0 until written
-  z_stream zlib_{};
+  libdeflate_compressor* compressor_ = nullptr;
   std::string compressed_;
 
   std::mutex mutex_;
