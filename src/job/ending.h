@@ -17,8 +17,11 @@ struct Ending {
 };
 
 // What a step of the run returns: nothing while the run goes on, else how
-// it ends. The steps hand it up to Run::end(), the one place a run ends.
-using Stop = std::optional<Ending>;
+// it ends. The steps hand it up to Run::end(), the one place a run ends,
+// and none may drop it.
+struct [[nodiscard]] Stop : std::optional<Ending> {
+  using std::optional<Ending>::optional;
+};
 
 // A failure: the job is left unfinished, so a queue never gets half of one.
 inline Ending failure(std::string message = "") { return {1, std::move(message), false}; }

@@ -17,8 +17,8 @@ enum class DefaultsRun {
 
 // Lists (-Y1) or stores and lists (-Y2) the defaults of the given
 // executable file. Either way the run then ends with exit code 1.
-DefaultsRun run_defaults_mode(Console& console, const Settings& settings,
-                              RewritableFile& executable);
+[[nodiscard]] DefaultsRun run_defaults_mode(Console& console, const Settings& settings,
+                                            RewritableFile& executable);
 
 }  // namespace tessel
 
