@@ -12,16 +12,25 @@ namespace tessel::render {
 namespace {
 
 constexpr int kUnitsPerDot = 24;
-constexpr int kInset = 1;
+// A rectangle stands 6.5 units (about a quarter dot) inside its dots on the
+// page; drawn back by the origin's shift, that is 5 units inside the left
+// and top edges of its dots and 8 inside the right and bottom ones.
+constexpr int kNearInset = 5;
+constexpr int kFarInset = 8;
+static_assert(kNearInset + kOriginShift == kFarInset - kOriginShift);
 // Fonts open for new glyphs at a time; a stream that switches among more
 // fonts than this only repeats some glyphs in the file.
 constexpr std::size_t kOpenFonts = 32;
 
 // The font size, in units, whose inverse (the font matrix) is a short
-// decimal; the one nearest the cell height keeps the size that text
+// decimal, and which makes any width of whole dots a whole number of
+// thousandths of text space, the unit MuPDF keeps widths in (cutting off
+// the rest); the one nearest the cell height keeps the size that text
 // extraction sees close to the type's.
 int size_for(const SoftFont& font) {
-  static constexpr int kSizes[] = {100, 125, 200, 250, 400, 500, 625, 800, 1000, 1250, 2000};
+  static constexpr int kSizes[] = {100, 125, 160, 200, 250, 320, 400, 500, 800, 1000, 1600, 2000};
+  static_assert(std::all_of(std::begin(kSizes), std::end(kSizes),
+                            [](int size) { return 1000 * kUnitsPerDot % size == 0; }));
   int height = (font.cell_height > 0 ? font.cell_height : 20) * kUnitsPerDot;
   return *std::min_element(std::begin(kSizes), std::end(kSizes), [height](int a, int b) {
     return std::abs(a - height) < std::abs(b - height);
@@ -60,10 +69,12 @@ std::string to_unicode_map(const std::array<int, 256>& characters) {
 // rectangles on the dot grid (a dot being 24 units): each row's runs of
 // dots, a run merged with the same run on the rows below it. Rasterisers
 // fill such edges alike, where they would each smooth or snap an image mask
-// their own way. Each rectangle is drawn a unit (1/24 dot) inside its dots:
-// a rasteriser that fills every pixel an edge touches (poppler without
-// anti-aliasing) then fills the same pixels as those that test pixel
-// centres (MuPDF, Ghostscript).
+// their own way. Each rectangle is drawn some quarter dot inside its dots,
+// so that when a viewer snaps the glyph's origin back onto the dot's corner
+// it still covers every pixel centre of its dots and touches no pixel
+// beyond them: a rasteriser that fills every pixel an edge touches (poppler
+// without anti-aliasing) then fills the same pixels as those that test
+// pixel centres (MuPDF, Ghostscript).
 std::string glyph_procedure(const Glyph& glyph, int advance) {
   std::string text;
   append_integer(text, advance);
@@ -79,8 +90,9 @@ std::string glyph_procedure(const Glyph& glyph, int advance) {
   }
   text += " d1\n";
   for (const DotRectangle& r : dot_rectangles(glyph)) {
-    for (int value : {(glyph.left + r.x) * u + kInset, (glyph.top - r.y - r.height) * u + kInset,
-                      r.width * u - 2 * kInset, r.height * u - 2 * kInset}) {
+    for (int value : {(glyph.left + r.x) * u + kNearInset,
+                      (glyph.top - r.y - r.height) * u + kFarInset,
+                      r.width * u - kNearInset - kFarInset, r.height * u - kNearInset - kFarInset}) {
       append_integer(text, value);
       text += ' ';
     }
@@ -288,8 +300,12 @@ void PdfFonts::write_pdf_font(const OpenFont& open) {
   std::string body = "<< /Type /Font /Subtype /Type3 /FontBBox [";
   for (int value : {left, bottom, right, top}) body += std::to_string(value) + ' ';
   char matrix[64];
-  std::snprintf(matrix, sizeof matrix, "] /FontMatrix [%g 0 0 %g 0 0]", 1.0 / font.size,
-                1.0 / font.size);
+  // A millionth over the size's inverse: MuPDF, which works in single
+  // precision, then finds each width at or a hair over its whole number
+  // of thousandths, never a hair under, which it would cut a whole
+  // thousandth short and draw every glyph after it that much off.
+  const double scale = 1.000001 / font.size;
+  std::snprintf(matrix, sizeof matrix, "] /FontMatrix [%.9g 0 0 %.9g 0 0]", scale, scale);
   body += matrix;
   body += "\n/CharProcs << " + procedures + ">>\n/Encoding << /Type /Encoding /Differences [" +
           differences + "] >>\n/FirstChar " + std::to_string(first) + " /LastChar " +

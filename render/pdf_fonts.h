@@ -12,6 +12,16 @@
 
 namespace tessel::render {
 
+// Viewers draw a glyph once into a cache and stamp it where the text puts
+// its origin, snapping the origin to their grid first: poppler floors it,
+// MuPDF rounds it to a whole, half or quarter pixel by the type's size,
+// Ghostscript to its own grid. An origin on a dot's corner falls either way
+// on a rounding error, so the page moves every origin this far (in units,
+// a sixteenth of a dot) right of and below its dot's corner, clear of every
+// viewer's rounding edge, and the glyph procedures draw their ink as far
+// back.
+constexpr double kOriginShift = 1.5;
+
 // What draws one glyph: a PDF font, by index, and a code in it.
 struct PdfGlyph {
   int font = -1;

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstdio>
 #include <map>
 #include <string_view>
 #include <utility>
@@ -121,10 +122,21 @@ class TextBuilder {
   int pen_ = 0;
 };
 
+// A side of the page in points. Where the dots make no whole number of
+// points (A4 is 3507 dots, 841.68 pt), it is written a thousandth of a
+// point short: the exact figure scaled back to 300 dpi comes out a hair
+// over the whole dots in floating point, and a rasteriser that rounds the
+// page up (pdftoppm) would add a row.
 std::string points(int dots) {
+  const int thousandths = dots * 240;
   std::string text;
-  append_number(text, dots * 0.24);
-  return text;
+  if (thousandths % 1000 == 0) {
+    append_integer(text, thousandths / 1000);
+    return text;
+  }
+  char number[24];
+  std::snprintf(number, sizeof number, "%d.%03d", (thousandths - 1) / 1000, (thousandths - 1) % 1000);
+  return number;
 }
 
 }  // namespace
@@ -155,7 +167,10 @@ std::string PdfWriter::content(const Page& page) {
                width);
     }
   }
-  content_ = "0.01 0 0 0.01 0 0 cm\n";
+  char matrix[48];
+  std::snprintf(matrix, sizeof matrix, "0.01 0 0 0.01 %g %g cm\n", kOriginShift / 100,
+                -kOriginShift / 100);
+  content_ = matrix;
   text.write(content_, fonts_used_);
   return content_;
 }

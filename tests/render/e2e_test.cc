@@ -426,8 +426,8 @@ std::vector<std::uint8_t> png_ink(const std::string& png, int& width, int& heigh
   return ink;
 }
 
-// The ink of a binary PBM (P4) or PGM (P5) picture, as Ghostscript and
-// MuPDF write them: a header of whitespace-separated fields, comments
+// The ink of a binary PBM (P4) or PGM (P5) picture, as Ghostscript,
+// poppler and MuPDF write them: a header of whitespace-separated fields, comments
 // allowed, then the pixels.
 std::vector<std::uint8_t> pnm_ink(const std::string& file, int& width, int& height) {
   std::string bytes = read_file(file);
@@ -469,47 +469,74 @@ std::vector<int> line_numbers(const std::string& text) {
   return numbers;
 }
 
-// Two columns and a footer a page: text extraction (poppler's in content
-// order, MuPDF's) reads the left column, then the right, then the footer;
-// and the glyphs, rectangles on whole dots, come out of Ghostscript as the
-// PNG's very pixels.
-TEST_F(RenderE2eTest, PdfReadsColumnByColumnAndRastersAsThePng) {
+// Input lines "L0000 wraps xxx..." of many lengths, as text extraction
+// can find them again.
+std::string numbered_lines(int count) {
   std::string input;
-  for (int i = 0; i < 250; ++i)
+  for (int i = 0; i < count; ++i)
     input += "L" + std::string(i < 10 ? "000" : i < 100 ? "00" : "0") + std::to_string(i) +
              " wraps " + std::string(static_cast<std::size_t>(i % 7) * 9, 'x') + "\n";
-  write_file(path("job.txt"), input);
+  return input;
+}
+
+// Two columns and a footer a page: text extraction (poppler's in content
+// order, MuPDF's) reads the left column, then the right, then the footer.
+TEST_F(RenderE2eTest, PdfReadsColumnByColumn) {
+  write_file(path("job.txt"), numbered_lines(250));
+  std::vector<int> expected(250);
+  for (int i = 0; i < 250; ++i) expected[static_cast<std::size_t>(i)] = i;
   for (const std::string paper : {"letter", "a4"}) {
     SCOPED_TRACE(paper);
     const std::string job = tessel("-N -L60 -W90", "job.txt", paper);
     ASSERT_EQ(shell(kRender + " -o " + path("job.pdf") + " " + job).status, 0);
-    std::vector<int> expected(250);
-    for (int i = 0; i < 250; ++i) expected[static_cast<std::size_t>(i)] = i;
     for (const std::string extract : {"pdftotext -raw", "mutool draw -F txt -o -"}) {
       Result text = shell(extract + " " + path("job.pdf") + (extract[0] == 'p' ? " -" : ""));
       EXPECT_EQ(line_numbers(text.out), expected) << extract;
       EXPECT_GT(text.out.find("job.txt"), text.out.find("L0119")) << extract;
       EXPECT_LT(text.out.find("job.txt"), text.out.find("L0120")) << extract;
     }
-    ASSERT_EQ(shell(kRender + " -o " + path("page-%d.png") + " " + job).status, 0);
-    // MuPDF and poppler still differ by a dot here and there.
-    const struct {
-      std::string command, extension;
-    } rasterisers[] = {{"gs -q -dNOPAUSE -dBATCH -sDEVICE=pbmraw -r300 -o ", ".pbm"}};
-    for (const auto& [command, extension] : rasterisers) {
-      const std::string raster = command + path("r-%d" + extension);
+  }
+}
+
+// The glyphs, rectangles on whole dots, come out of Ghostscript, poppler
+// and MuPDF rasterising the PDF at 300 dpi as the PNG's very pixels: on
+// letter and A4, with pitches of whole and fractional dots, large type and
+// small, and a line spacing that is a rounding tie.
+TEST_F(RenderE2eTest, PdfRastersAsThePngInEveryViewer) {
+  write_file(path("job.txt"), numbered_lines(250));
+  const struct {
+    std::string paper, options;
+  } layouts[] = {
+      {"letter", "-N -L60 -W90"},
+      {"a4", "-N -L60 -W50 -M3"},
+      {"a4", "-N -L240 -W90"},
+      {"letter", "-N -L89 -F4"},
+  };
+  // Each writes the first page to r.pbm.
+  const std::string rasterisers[] = {
+      "gs -q -dNOPAUSE -dBATCH -dLastPage=1 -sDEVICE=pbmraw -r300 -o " + path("r.pbm") + " PDF",
+      "pdftoppm -mono -r 300 -singlefile -l 1 PDF " + path("r"),
+      "mutool draw -q -r 300 -A 0 -o " + path("r.pbm") + " PDF 1",
+  };
+  for (const auto& [paper, options] : layouts) {
+    SCOPED_TRACE(paper + " " + options);
+    const std::string job = tessel(options, "job.txt", paper);
+    const std::string render = kRender + " --paper " + paper;
+    ASSERT_EQ(shell(render + " -o " + path("job.pdf") + " " + job).status, 0);
+    ASSERT_EQ(shell(render + " --pages 1-1 -o " + path("page-%d.png") + " " + job).status, 0);
+    int width = 0, height = 0;
+    const auto ours = png_ink(path("page-1.png"), width, height);
+    for (std::string raster : rasterisers) {
       SCOPED_TRACE(raster);
-      ASSERT_EQ(shell(raster + " " + path("job.pdf")).status, 0);
-      for (int page = 1; page <= 3; ++page) {
-        int width = 0, height = 0, raster_width = 0, raster_height = 0;
-        auto ours = png_ink(path("page-" + std::to_string(page) + ".png"), width, height);
-        auto theirs = pnm_ink(path("r-" + std::to_string(page) + extension), raster_width, raster_height);
-        ASSERT_EQ(raster_width, width);
-        ASSERT_EQ(raster_height, height);
-        std::size_t differ = 0;
-        for (std::size_t i = 0; i < ours.size(); ++i) differ += ours[i] != theirs[i];
-        EXPECT_EQ(differ, 0u) << "page " << page;
-      }
+      raster.replace(raster.find("PDF"), 3, path("job.pdf"));
+      ASSERT_EQ(shell(raster).status, 0);
+      int raster_width = 0, raster_height = 0;
+      const auto theirs = pnm_ink(path("r.pbm"), raster_width, raster_height);
+      ASSERT_EQ(raster_width, width);
+      ASSERT_EQ(raster_height, height);
+      std::size_t differ = 0;
+      for (std::size_t i = 0; i < ours.size(); ++i) differ += ours[i] != theirs[i];
+      EXPECT_EQ(differ, 0u);
     }
   }
 }
