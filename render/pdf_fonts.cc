@@ -12,11 +12,11 @@ namespace tessel::render {
 namespace {
 
 constexpr int kUnitsPerDot = 24;
-// A rectangle stands 6.5 units (about a quarter dot) inside its dots on the
-// page; drawn back by the origin's shift, that is 5 units inside the left
-// and top edges of its dots and 8 inside the right and bottom ones.
-constexpr int kNearInset = 5;
-constexpr int kFarInset = 8;
+// A rectangle stands 4.5 units (3/16 dot) inside its dots on the page;
+// drawn back by the origin's shift, that is 3 units inside the left and
+// top edges of its dots and 6 inside the right and bottom ones.
+constexpr int kNearInset = 3;
+constexpr int kFarInset = 6;
 static_assert(kNearInset + kOriginShift == kFarInset - kOriginShift);
 // Fonts open for new glyphs at a time; a stream that switches among more
 // fonts than this only repeats some glyphs in the file.
@@ -69,7 +69,7 @@ std::string to_unicode_map(const std::array<int, 256>& characters) {
 // rectangles on the dot grid (a dot being 24 units): each row's runs of
 // dots, a run merged with the same run on the rows below it. Rasterisers
 // fill such edges alike, where they would each smooth or snap an image mask
-// their own way. Each rectangle is drawn some quarter dot inside its dots,
+// their own way. Each rectangle is drawn 3/16 dot inside its dots,
 // so that when a viewer snaps the glyph's origin back onto the dot's corner
 // it still covers every pixel centre of its dots and touches no pixel
 // beyond them: a rasteriser that fills every pixel an edge touches (poppler

@@ -265,7 +265,9 @@ TEST_F(RenderE2eTest, PagesPaperAndResolution) {
   Result pdf = shell(kRender + " --pages 2 -o " + path("two.pdf") + " --paper a4 " + job +
                   " && pdfinfo " + path("two.pdf"));
   EXPECT_NE(pdf.out.find("Pages:           1\n"), std::string::npos) << pdf.out;
-  EXPECT_NE(pdf.out.find("595.2 x 841.68 pts (A4)"), std::string::npos) << pdf.out;
+  // A4's 841.68 pt a thousandth short, so that no viewer rounds it up to
+  // another row of dots.
+  EXPECT_NE(pdf.out.find("595.199 x 841.679 pts (A4)"), std::string::npos) << pdf.out;
   // Without --paper, the system's paper size as libpaper reads it.
   write_file(path("papersize"), "a4\n");
   Result system = shell("env -u PAPERSIZE PAPERCONF=" + path("papersize") + " " + kRender + " < " + job +
@@ -512,11 +514,15 @@ TEST_F(RenderE2eTest, PdfRastersAsThePngInEveryViewer) {
       {"a4", "-N -L240 -W90"},
       {"letter", "-N -L89 -F4"},
   };
-  // Each writes the first page to r.pbm.
-  const std::string rasterisers[] = {
-      "gs -q -dNOPAUSE -dBATCH -dLastPage=1 -sDEVICE=pbmraw -r300 -o " + path("r.pbm") + " PDF",
-      "pdftoppm -mono -r 300 -singlefile -l 1 PDF " + path("r"),
-      "mutool draw -q -r 300 -A 0 -o " + path("r.pbm") + " PDF 1",
+  // Each draws the first page; poppler's anti-aliased grey is taken at
+  // half way (its -mono output is the same, but slow).
+  const struct {
+    std::string command, picture;
+  } rasterisers[] = {
+      {"gs -q -dNOPAUSE -dBATCH -dLastPage=1 -sDEVICE=pbmraw -r300 -o " + path("r.pbm") + " PDF",
+       "r.pbm"},
+      {"pdftoppm -gray -r 300 -singlefile -l 1 PDF " + path("r"), "r.pgm"},
+      {"mutool draw -q -r 300 -A 0 -o " + path("r.pbm") + " PDF 1", "r.pbm"},
   };
   for (const auto& [paper, options] : layouts) {
     SCOPED_TRACE(paper + " " + options);
@@ -526,12 +532,13 @@ TEST_F(RenderE2eTest, PdfRastersAsThePngInEveryViewer) {
     ASSERT_EQ(shell(render + " --pages 1-1 -o " + path("page-%d.png") + " " + job).status, 0);
     int width = 0, height = 0;
     const auto ours = png_ink(path("page-1.png"), width, height);
-    for (std::string raster : rasterisers) {
-      SCOPED_TRACE(raster);
+    for (const auto& [command, picture] : rasterisers) {
+      std::string raster = command;
       raster.replace(raster.find("PDF"), 3, path("job.pdf"));
+      SCOPED_TRACE(raster);
       ASSERT_EQ(shell(raster).status, 0);
       int raster_width = 0, raster_height = 0;
-      const auto theirs = pnm_ink(path("r.pbm"), raster_width, raster_height);
+      const auto theirs = pnm_ink(path(picture), raster_width, raster_height);
       ASSERT_EQ(raster_width, width);
       ASSERT_EQ(raster_height, height);
       std::size_t differ = 0;

@@ -104,14 +104,15 @@ TEST(PdfTest, TextIsPlacedInPrinterUnits) {
   std::string content = first_content(pdf);
   // Every glyph on its dot: the margin, 9 x 339 + 1800 units, on dot 202
   // (4848 units); the first baseline, 568 units down, on dot 24 (79200 -
-  // 576). The font size is the one nearest the 12-dot cell, 250 units.
+  // 576). The font size is the one nearest the 12-dot cell (288 units) of
+  // those that make a width of whole dots whole thousandths: 320 units.
   // The pitch is 14.125 dots: "(" at 230.375 dots is followed by "C" at
   // 244.5, which the printer puts on dot 245, so "(" takes the code that
   // is 15 dots wide (255). The string escapes the parentheses and the
   // backslash; "a", which the font lacks, leaves a gap: the next "A" starts
   // another run, on dot 301. The next line is 31 dots down, where 758 units
   // round it.
-  EXPECT_NE(content.find("/F0 250 Tf\n4848 78624 Td(AB\xff" "C\\)\\\\)Tj\n"
+  EXPECT_NE(content.find("/F0 320 Tf\n4848 78624 Td(AB\xff" "C\\)\\\\)Tj\n"
                          "2376 0 Td(A)Tj\n-2376 -744 Td(A)Tj\nET\n"),
             std::string::npos)
       << content;
