@@ -103,14 +103,23 @@ std::string glyph_procedure(const Glyph& glyph, int advance) {
 }
 
 
+// Code 0 is never drawn. poppler's text extraction sizes a Type 3 font by
+// the width of its first code that has one, so code 0 is given the pitch
+// whatever the text uses.
+constexpr int kSizingCode = 0;
+
 // Codes for a character's other advances, best first: those least likely
-// to be wanted for a character of their own, and printable ASCII last, so
-// that the content keeps reading as text.
+// to be wanted for a character of their own, then the line ends, which a
+// string must escape, and printable ASCII last, so that the content keeps
+// reading as text.
 constexpr auto kSpareCodes = [] {
-  std::array<std::uint8_t, 256> order{};
+  std::array<std::uint8_t, 255> order{};
   std::size_t n = 0;
-  for (int code = 255; code >= 0; --code)
-    if (code < 0x20 || code > 0x7E) order[n++] = static_cast<std::uint8_t>(code);
+  for (int code = 255; code > kSizingCode; --code)
+    if ((code < 0x20 || code > 0x7E) && code != '\n' && code != '\r')
+      order[n++] = static_cast<std::uint8_t>(code);
+  order[n++] = '\n';
+  order[n++] = '\r';
   for (int code = 0x7E; code >= 0x20; --code) order[n++] = static_cast<std::uint8_t>(code);
   return order;
 }();
@@ -201,10 +210,12 @@ int PdfFonts::add_variant(OpenFont& open, const SoftFont& font, const Glyph& gly
 int PdfFonts::free_code(const OpenFont& open, const SoftFont& font, const Glyph& glyph,
                         int width) const {
   auto unused = [&open](int code) { return open.codes[static_cast<std::size_t>(code)].procedure < 0; };
-  if (open.codes_used == 256) return -1;
-  if (width == open.nominal && unused(glyph.code)) return glyph.code;
+  if (open.codes_used == 255) return -1;
+  if (width == open.nominal && glyph.code != kSizingCode && unused(glyph.code)) return glyph.code;
   for (int code : kSpareCodes)
-    if (unused(code) && !font.glyphs[static_cast<std::size_t>(code)]) return code;
+    if (unused(code) && !font.glyphs[static_cast<std::size_t>(code)] && code != '\n' &&
+        code != '\r')
+      return code;
   for (int code : kSpareCodes)
     if (unused(code)) return code;
   return -1;
@@ -265,7 +276,7 @@ void PdfFonts::write_pdf_font(const OpenFont& open) {
   std::array<int, 256> characters;
   characters.fill(-1);
   std::vector<bool> named(open.procedures.size());
-  int first = 256, last = -1;
+  int last = 0;
   int left = 0, bottom = 0, right = 0, top = 0;
   std::string procedures, differences, widths;
   int next_code = -1;  // a code that follows the last in the differences
@@ -275,7 +286,10 @@ void PdfFonts::write_pdf_font(const OpenFont& open) {
     const auto p = static_cast<std::size_t>(entry.procedure);
     const Procedure& procedure = open.procedures[p];
     characters[static_cast<std::size_t>(code)] = entry.character;
-    first = std::min(first, code);
+    if (differences.empty()) {
+      differences = std::to_string(kSizingCode) + ' ' + procedure.name + ' ';
+      next_code = kSizingCode + 1;
+    }
     last = code;
     if (!named[p]) {
       named[p] = true;
@@ -289,9 +303,9 @@ void PdfFonts::write_pdf_font(const OpenFont& open) {
     differences += procedure.name + ' ';
     next_code = code + 1;
   }
-  if (last < 0) first = last = 0;
-  for (int code = first; code <= last; ++code) {
-    append_integer(widths, open.codes[static_cast<std::size_t>(code)].width);
+  for (int code = kSizingCode; code <= last; ++code) {
+    append_integer(widths, code == kSizingCode ? open.nominal
+                                               : open.codes[static_cast<std::size_t>(code)].width);
     widths += ' ';
   }
   int to_unicode = document_.reserve();
@@ -308,7 +322,7 @@ void PdfFonts::write_pdf_font(const OpenFont& open) {
   std::snprintf(matrix, sizeof matrix, "] /FontMatrix [%.9g 0 0 %.9g 0 0]", scale, scale);
   body += matrix;
   body += "\n/CharProcs << " + procedures + ">>\n/Encoding << /Type /Encoding /Differences [" +
-          differences + "] >>\n/FirstChar " + std::to_string(first) + " /LastChar " +
+          differences + "] >>\n/FirstChar " + std::to_string(kSizingCode) + " /LastChar " +
           std::to_string(last) + " /Widths [" + widths + "]\n/Resources << >> /ToUnicode " +
           std::to_string(to_unicode) + " 0 R >>";
   document_.object(font.object, body);

@@ -1,6 +1,8 @@
 #include "render/pdf_writer.h"
 
 #include <array>
+#include <climits>
+#include <cstdlib>
 #include <cstdint>
 #include <cstdio>
 #include <map>
@@ -145,26 +147,38 @@ PdfWriter::PdfWriter(ByteWriter& out, const Paper& paper, DocumentInfo info)
     : paper_(paper), info_(std::move(info)), document_(out), fonts_(document_) {}
 
 // Each row of a column, or the footer, without its trailing blanks; a row
-// of nothing but blanks draws nothing. A glyph is as wide as the printer
-// moves on from it, except a row's last, which nothing follows: it is as
-// wide as the pitch in whole dots, most often the code of its own.
+// of nothing but blanks draws nothing. Every glyph with ink stands on its
+// printer dot, and a code's width takes the pen to the next glyph, except
+// after a word's last letter, which is as wide as the pitch in whole dots:
+// the blank after it, which draws nothing, goes where the pen is and takes
+// up the printer's rounding, and the letter keeps its own code.
 std::string PdfWriter::content(const Page& page) {
+  // How far a blank may be from its dot, or a glyph's width from the pitch,
+  // for the text to stay one run: a dot of rounding on either side.
+  constexpr int kSlack = 2 * kUnitsPerDot;
   TextBuilder text;
   const std::vector<const Mark*> order = reading_order(page, paper_);
   for (std::size_t row = 0, end = 0; row < order.size(); row = end) {
     std::size_t drawn = row;  // past the row's last ink
     for (end = row; end < order.size() && order[end]->y == order[row]->y; ++end)
       if (order[end]->glyph->has_ink) drawn = end + 1;
+    const int y = (paper_.height - to_dot(order[row]->y)) * kUnitsPerDot;
+    int pen = INT_MIN;
     for (std::size_t i = row; i < drawn; ++i) {
       const Mark& mark = *order[i];
       // On the dot the printer puts it, so that its rectangles fall on
       // whole pixels at 300 dpi.
-      const int x = to_dot(mark.x) * kUnitsPerDot;
-      const int width = i + 1 < drawn ? to_dot(mark.x + mark.advance) * kUnitsPerDot - x
-                                      : to_dot(mark.advance) * kUnitsPerDot;
+      int x = to_dot(mark.x) * kUnitsPerDot;
+      if (!mark.glyph->has_ink && pen != INT_MIN && std::abs(pen - x) <= kSlack) x = pen;
+      const int pitch = to_dot(mark.advance) * kUnitsPerDot;
+      int width = pitch;
+      if (i + 1 < drawn && (order[i + 1]->glyph->has_ink || !mark.glyph->has_ink)) {
+        const int to_next = to_dot(order[i + 1]->x) * kUnitsPerDot - x;
+        if (std::abs(to_next - pitch) <= kSlack) width = to_next;
+      }
       const PdfGlyph glyph = fonts_.glyph(*mark.font, *mark.glyph, width, mark.advance);
-      text.add(glyph, fonts_.size(glyph.font), x, (paper_.height - to_dot(mark.y)) * kUnitsPerDot,
-               width);
+      text.add(glyph, fonts_.size(glyph.font), x, y, width);
+      pen = x + width;
     }
   }
   char matrix[48];

@@ -77,17 +77,21 @@ std::size_t count(const std::string& text, const std::string& what) {
 // One procedure for each character the text uses, "a" not being in the
 // font. "(" lands a dot further on than the pitch's 14 dots, so its code
 // is a spare one (the last, where the font has no character) that draws
-// the procedure 15 dots wide and still reads as "(".
+// the procedure 15 dots wide and still reads as "(". Code 0, never drawn,
+// is as wide as the pitch: poppler sizes a Type 3 font for text extraction
+// by its first code with a width, and a spare code's width there breaks
+// words and lines apart.
 TEST(PdfTest, OneType3FontWithAGlyphProcedurePerCharacterUsed) {
   std::string pdf = pdf_of(kJob);
   EXPECT_EQ(count(pdf, "/Subtype /Type3"), 1u);
   EXPECT_EQ(count(pdf, " d1\n"), 6u);
-  EXPECT_NE(pdf.find("/Differences [41 /g29 65 /g41 /g42 /g43 92 /g5C 255 /g28 ]"),
+  EXPECT_NE(pdf.find("/Differences [0 /g29 41 /g29 65 /g41 /g42 /g43 92 /g5C 255 /g28 ]"),
             std::string::npos);
-  EXPECT_NE(pdf.find("/FirstChar 41 /LastChar 255 /Widths [336 0 "), std::string::npos);
+  EXPECT_NE(pdf.find("/FirstChar 0 /LastChar 255 /Widths [336 0 "), std::string::npos);
   EXPECT_NE(pdf.find(" 0 360 ]"), std::string::npos);
   EXPECT_NE(pdf.find("<41> <0041>"), std::string::npos);
   EXPECT_NE(pdf.find("<FF> <0028>"), std::string::npos);
+  EXPECT_EQ(pdf.find("\n<00> <0"), std::string::npos);  // code 0 reads as nothing
 }
 
 // The first page's content stream.
