@@ -50,6 +50,12 @@ using tessel::Run;
 constexpr size_t kHeader = 12;
 constexpr unsigned char kEscapeMark = 254;
 
+// ESC, shift out and shift in would command the printer: they are stored
+// as the mark.
+unsigned char stored(unsigned char byte) {
+  return byte == 27 || byte == 14 || byte == 15 ? kEscapeMark : byte;
+}
+
 const std::string& scratch_dir() {
   static const std::string dir = [] {
     const char* base = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
@@ -81,7 +87,7 @@ class Tracer {
       for (;;) {
         if (pos_ >= input_.size()) return false;
         unsigned char in = static_cast<unsigned char>(input_[pos_]);
-        if (in == 27) in = kEscapeMark;
+        in = stored(in);
         if (b == ' ' && in == 9 && tab_blanks_ < 8) {
           ++tab_blanks_;
           break;
@@ -302,7 +308,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (keeps_everything) {
     std::string expected;
     for (unsigned char b : all_input)
-      if (is_printing(b)) expected += static_cast<char>(b == 27 ? kEscapeMark : b);
+      if (is_printing(b)) expected += static_cast<char>(stored(b));
     CHECK(checker.printed == expected);
   }
   // Form feeds appear nowhere else than at the end of a printed page.

@@ -11,7 +11,16 @@
 namespace tessel {
 namespace {
 
-enum : int { kTab = 9, kLf = 10, kFf = 12, kCr = 13, kEsc = 27, kBlank = 32 };
+enum : int { kTab = 9, kLf = 10, kFf = 12, kCr = 13, kShiftOut = 14, kShiftIn = 15, kEsc = 27,
+             kBlank = 32 };
+
+// A byte that would command the printer rather than print: ESC starts a
+// command, and shift out and shift in switch it to another font for the
+// rest of the job. Each stands in its row as ESCAPE_MARK.
+char stored_control_byte(char byte) {
+  bool commands = byte == kEsc || byte == kShiftOut || byte == kShiftIn;
+  return commands ? static_cast<char>(ESCAPE_MARK) : byte;
+}
 
 // Copies the bytes at from to to, up to the first control byte among the
 // first n, and returns how many it copied. Moves whole blocks while room,
@@ -201,8 +210,7 @@ Composer::Step Composer::treat(int byte) {
     }
     case kFf: return form_feed();
     case kBlank: return blank();
-    case kEsc: return printing(static_cast<char>(ESCAPE_MARK));
-    default: return printing(static_cast<char>(byte));
+    default: return printing(stored_control_byte(static_cast<char>(byte)));
   }
 }
 
@@ -375,7 +383,7 @@ size_t Composer::take_tabs(const char* at, size_t available, char* to, int& colu
 bool Composer::store_control_byte(char byte, char* to, int& column) {
   if (byte == kCr || byte == kFf || column == width_) return false;
   note_nul(byte, column);
-  to[column++] = byte == kEsc ? static_cast<char>(ESCAPE_MARK) : byte;
+  to[column++] = stored_control_byte(byte);
   return true;
 }
 

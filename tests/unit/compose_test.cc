@@ -65,6 +65,8 @@ TEST(Compose, RowsFromBytes) {
       {"tab at width", "0123456789\tX", {{"0123456789", "X"}}},
       {"tab ends truncated line", "0123456789XYZ\tabc\n", {{"0123456789", "abc"}}, 3, 10, 1},
       {"ESC is marked", "A\x1b" "B", {{"A" + esc_mark + "B"}}},
+      {"shift out and in are marked", "A\x0e" "B\x0f", {{"A" + esc_mark + "B" + esc_mark}}},
+      {"back space is kept", "A\b_", {{"A\b_"}}},
       {"NUL is stored", std::string("A\0B\n", 4), {{"A"}}},
       {"blank limit 1", "A\n\n\n\nB\n", {{"A", "", "B"}}},
       {"blank limit 0", "A\n\nB\n", {{"A", "B"}}, 3, 10, 0, 0},
@@ -141,7 +143,9 @@ TEST(Compose, ControlByteAfterARunOfEveryLength) {
   const Byte bytes[] = {
       {"ESC", '\x1b', [](const std::string& run) { return Rows{run + "\xfe" "q"}; }},
       {"NUL", '\0', [](const std::string& run) { return Rows{run}; }},
-      {"SO", '\x0e', [](const std::string& run) { return Rows{run + "\x0e" "q"}; }},
+      {"SO", '\x0e', [](const std::string& run) { return Rows{run + "\xfe" "q"}; }},
+      {"SI", '\x0f', [](const std::string& run) { return Rows{run + "\xfe" "q"}; }},
+      {"BS", '\b', [](const std::string& run) { return Rows{run + "\b" "q"}; }},
       {"SUB", '\x1a', [](const std::string& run) { return Rows{run + "\x1a" "q"}; }},
       {"US", '\x1f', [](const std::string& run) { return Rows{run + "\x1f" "q"}; }},
       {"TAB", '\t', [](const std::string& run) {
