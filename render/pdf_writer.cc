@@ -33,7 +33,8 @@ class TextBuilder {
   }
 
   // The text object, naming the fonts it uses.
-  void write(std::string& out, std::set<int>& fonts_used) const {
+  void write(std::string& out, std::set<int>& fonts_used) {
+    if (!runs_.empty()) runs_.back().end = text_.size();
     out += "BT\n";
     const int leading = most_common_line_pitch();
     if (leading > 0) {
@@ -92,7 +93,6 @@ class TextBuilder {
       if (code == '\n') code = 'n';
     }
     text_ += static_cast<char>(code);
-    runs_.back().end = text_.size();
   }
 
   // The distance down from one run to the next that starts straight below

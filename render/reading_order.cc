@@ -93,6 +93,7 @@ std::vector<const Mark*> reading_order(const Page& page, const Paper& paper) {
   order.reserve(page.marks.size());
   const std::size_t body = rows.size() - (last_row_is_footer(rows) ? 1 : 0);
   std::vector<const Mark*> right;
+  right.reserve(page.marks.size());
   for (std::size_t i = 0; i < body; ++i) {
     const Row row = rows.row(i);
     const int split = right_column_start(row, paper);
