@@ -159,7 +159,7 @@ if(TESSEL_DPKG_SHLIBDEPS)
 else()
   set(CPACK_DEBIAN_TESSEL_PACKAGE_DEPENDS "libc6, libgcc-s1, libstdc++6, libpaper1")
   set(CPACK_DEBIAN_RENDER_PACKAGE_DEPENDS
-      "libc6, libgcc-s1, libstdc++6, libcairo2, libpaper1, libpng16-16, zlib1g, libdeflate0")
+      "libc6, libgcc-s1, libstdc++6, libcairo2, libpaper1, libpng16-16, libdeflate0")
 endif()
 
 # Once staged, the packages' files are made what Debian expects: programs

@@ -60,7 +60,7 @@ check_fields() {
 # libcups only when it prints.
 check_fields "$tessel_deb" tessel "libc6 libstdc++6 libgcc-s1" "libcairo2 libpng16-16 libcups2" \
   "cups-client libcups2 tessel-render"
-check_fields "$render_deb" tessel-render "libc6 libstdc++6 libcairo2 libpaper1 libpng16-16 zlib1g" "" ""
+check_fields "$render_deb" tessel-render "libc6 libstdc++6 libcairo2 libpaper1 libpng16-16 libdeflate0" "" ""
 
 dpkg-deb -c "$tessel_deb" >"$scratch/tessel.contents"
 dpkg-deb -c "$render_deb" >"$scratch/render.contents"
