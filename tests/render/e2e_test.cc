@@ -475,9 +475,12 @@ std::vector<int> line_numbers(const std::string& text) {
 // can find them again.
 std::string numbered_lines(int count) {
   std::string input;
-  for (int i = 0; i < count; ++i)
-    input += "L" + std::string(i < 10 ? "000" : i < 100 ? "00" : "0") + std::to_string(i) +
-             " wraps " + std::string(static_cast<std::size_t>(i % 7) * 9, 'x') + "\n";
+  for (int i = 0; i < count; ++i) {
+    char number[8];
+    std::snprintf(number, sizeof number, "L%04d", i);
+    input.append(number).append(" wraps ");
+    input.append(static_cast<std::size_t>(i % 7) * 9, 'x').append("\n");
+  }
   return input;
 }
 
