@@ -104,8 +104,8 @@ std::string glyph_procedure(const Glyph& glyph, int advance) {
 
 
 // Code 0 is never drawn. poppler's text extraction sizes a Type 3 font by
-// the width of its first code that has one, so code 0 is given the pitch
-// whatever the text uses.
+// the width of its first code that has one, so code 0's width sets that
+// size (see PdfFonts::face), whatever the text uses.
 constexpr int kSizingCode = 0;
 
 // Codes for a character's other advances, best first: those least likely
@@ -303,16 +303,15 @@ void PdfFonts::write_pdf_font(const OpenFont& open) {
     differences += procedure.name + ' ';
     next_code = code + 1;
   }
-  for (int code = kSizingCode; code <= last; ++code) {
-    append_integer(widths, code == kSizingCode ? open.nominal
-                                               : open.codes[static_cast<std::size_t>(code)].width);
+  for (int code = kSizingCode + 1; code <= last; ++code) {
+    append_integer(widths, open.codes[static_cast<std::size_t>(code)].width);
     widths += ' ';
   }
   int to_unicode = document_.reserve();
   document_.stream(to_unicode, "", to_unicode_map(characters), false);
 
-  std::string body = "<< /Type /Font /Subtype /Type3 /FontBBox [";
-  for (int value : {left, bottom, right, top}) body += std::to_string(value) + ' ';
+  std::string head = "<< /Type /Font /Subtype /Type3 /FontBBox [";
+  for (int value : {left, bottom, right, top}) head += std::to_string(value) + ' ';
   char matrix[64];
   // A millionth over the size's inverse: MuPDF, which works in single
   // precision, then finds each width at or a hair over its whole number
@@ -320,12 +319,42 @@ void PdfFonts::write_pdf_font(const OpenFont& open) {
   // thousandth short and draw every glyph after it that much off.
   const double scale = 1.000001 / font.size;
   std::snprintf(matrix, sizeof matrix, "] /FontMatrix [%.9g 0 0 %.9g 0 0]", scale, scale);
-  body += matrix;
-  body += "\n/CharProcs << " + procedures + ">>\n/Encoding << /Type /Encoding /Differences [" +
+  head += matrix;
+  head += "\n/CharProcs << " + procedures + ">>\n/Encoding << /Type /Encoding /Differences [" +
           differences + "] >>\n/FirstChar " + std::to_string(kSizingCode) + " /LastChar " +
-          std::to_string(last) + " /Widths [" + widths + "]\n/Resources << >> /ToUnicode " +
-          std::to_string(to_unicode) + " 0 R >>";
-  document_.object(font.object, body);
+          std::to_string(last) + " /Widths [";
+  const std::string tail = widths + "]\n/Resources << >> /ToUnicode " + std::to_string(to_unicode) +
+                           " 0 R";
+
+  // The sizes text extraction is to see (see face()): the left face's
+  // lines hold together within 1.5 sizes whatever the dots' rounding makes
+  // of the pitch, the right face's stay apart at half a size, and the two
+  // sizes differ by more than 60% of either. Without a known pitch, or
+  // with no room between those bounds, both faces take the pitch.
+  const double left_size = font.greatest_pitch / 1.5 * 1.03;
+  const double right_size = 2.0 * font.least_pitch * 0.97;
+  const bool sized = font.least_pitch > 0 && right_size > left_size * 2.55 && top > 0;
+  for (const bool right_face : {false, true}) {
+    if (right_face && font.right_object == 0) break;
+    std::string body = head;
+    if (!sized) {
+      append_integer(body, open.nominal);
+      body += ' ' + tail + " >>";
+    } else {
+      // Text extraction takes code 0's width as half the size, and the
+      // descriptor's ascent and descent as shares of it.
+      const double size = right_face ? right_size : left_size;
+      append_integer(body, static_cast<std::int64_t>(size / 2));
+      char reach[64];
+      std::snprintf(reach, sizeof reach, "/Ascent %.0f /Descent %.0f", 1000.0 * top / size,
+                    1000.0 * bottom / size);
+      body += ' ' + tail + "\n/FontDescriptor << /Type /FontDescriptor /FontName /TESSEL /Flags 4 " +
+              "/FontBBox [" + std::to_string(left) + ' ' + std::to_string(bottom) + ' ' +
+              std::to_string(right) + ' ' + std::to_string(top) + "] /ItalicAngle 0 " + reach +
+              " /CapHeight 0 /StemV 0 >> >>";
+    }
+    document_.object(right_face ? font.right_object : font.object, body);
+  }
 }
 
 }  // namespace tessel::render

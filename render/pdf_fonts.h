@@ -69,7 +69,35 @@ class PdfFonts {
     }
     return find_glyph(font, glyph, width, pitch);
   }
-  int object(int index) const { return fonts_[static_cast<std::size_t>(index)].object; }
+  // Each PDF font has two faces, two font dictionaries that draw the same:
+  // one for the left column (and the footer), one for the right. Text
+  // extraction (poppler's) guesses a Type 3 font's size from its first
+  // code's width, and joins words into one block across a gap narrower
+  // than some fraction of that size, and lines below one another within
+  // one and a half sizes, but never words whose sizes differ by more than
+  // 60%. A TESSEL page's line pitch is often more than twice the gap
+  // between its columns, so no one size keeps a column's lines together
+  // and the columns apart: each face begins with a code that draws nothing
+  // and whose width sets that size, the left face's 0.7 line pitches and
+  // the right face's 1.9, and says in its descriptor how far the glyphs
+  // reach above and below the baseline at that size. See write_faces.
+  int face(int index, bool right_column) {
+    if (!right_column) return 2 * index;
+    Font& font = fonts_[static_cast<std::size_t>(index)];
+    if (font.right_object == 0) font.right_object = document_.reserve();
+    return 2 * index + 1;
+  }
+  int object(int face) const {
+    const Font& font = fonts_[static_cast<std::size_t>(face / 2)];
+    return face % 2 == 0 ? font.object : font.right_object;
+  }
+  // Notes that a page whose rows are these distances apart uses the font.
+  void used_at_pitch(int index, int least, int greatest) {
+    if (least <= 0) return;
+    Font& font = fonts_[static_cast<std::size_t>(index)];
+    if (font.least_pitch == 0 || least < font.least_pitch) font.least_pitch = least;
+    if (greatest > font.greatest_pitch) font.greatest_pitch = greatest;
+  }
   // The font size that makes one unit of glyph space one unit of user space.
   int size(int index) const { return fonts_[static_cast<std::size_t>(index)].size; }
   // Writes the font dictionaries and their ToUnicode maps.
@@ -79,6 +107,9 @@ class PdfFonts {
   struct Font {
     int object = 0;
     int size = 0;
+    int right_object = 0;  // 0 until the right column uses the font
+    int least_pitch = 0;  // of the rows it was used on; 0: none known
+    int greatest_pitch = 0;
   };
   // A glyph procedure written to the file.
   struct Procedure {

@@ -157,8 +157,12 @@ std::string PdfWriter::content(const Page& page) {
   // for the text to stay one run: a dot of rounding on either side.
   constexpr int kSlack = 2 * kUnitsPerDot;
   TextBuilder text;
-  const std::vector<const Mark*> order = reading_order(page, paper_);
+  const ReadingOrder reading = reading_order(page, paper_);
+  const std::vector<const Mark*>& order = reading.marks;
   for (std::size_t row = 0, end = 0; row < order.size(); row = end) {
+    // The right column's glyphs come from its own face of each font, which
+    // text extraction sees at another size (see PdfFonts::face).
+    const bool right_column = row >= reading.right && row < reading.footer;
     std::size_t drawn = row;  // past the row's last ink
     for (end = row; end < order.size() && order[end]->y == order[row]->y; ++end)
       if (order[end]->glyph->has_ink) drawn = end + 1;
@@ -177,7 +181,9 @@ std::string PdfWriter::content(const Page& page) {
         if (std::abs(to_next - pitch) <= kSlack) width = to_next;
       }
       const PdfGlyph glyph = fonts_.glyph(*mark.font, *mark.glyph, width, mark.advance);
-      text.add(glyph, fonts_.size(glyph.font), x, y, width);
+      fonts_.used_at_pitch(glyph.font, reading.least_pitch, reading.greatest_pitch);
+      text.add({fonts_.face(glyph.font, right_column), glyph.code}, fonts_.size(glyph.font), x, y,
+               width);
       pen = x + width;
     }
   }

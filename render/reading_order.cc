@@ -87,22 +87,28 @@ bool last_row_is_footer(const Rows& rows) {
 
 }  // namespace
 
-std::vector<const Mark*> reading_order(const Page& page, const Paper& paper) {
+ReadingOrder reading_order(const Page& page, const Paper& paper) {
   const Rows rows = rows_of(page);
-  std::vector<const Mark*> order;
-  order.reserve(page.marks.size());
+  ReadingOrder order;
+  order.marks.reserve(page.marks.size());
   const std::size_t body = rows.size() - (last_row_is_footer(rows) ? 1 : 0);
   std::vector<const Mark*> right;
   right.reserve(page.marks.size());
   for (std::size_t i = 0; i < body; ++i) {
     const Row row = rows.row(i);
     const int split = right_column_start(row, paper);
-    for (const Mark* mark : row) (mark->x < split ? order : right).push_back(mark);
+    for (const Mark* mark : row) (mark->x < split ? order.marks : right).push_back(mark);
+    if (i == 0) continue;
+    const int pitch = (to_dot(rows.y(i)) - to_dot(rows.y(i - 1))) * kUnitsPerDot;
+    order.least_pitch = i == 1 ? pitch : std::min(order.least_pitch, pitch);
+    order.greatest_pitch = std::max(order.greatest_pitch, pitch);
   }
-  order.insert(order.end(), right.begin(), right.end());
+  order.right = order.marks.size();
+  order.marks.insert(order.marks.end(), right.begin(), right.end());
+  order.footer = order.marks.size();
   if (body < rows.size()) {
     const Row footer = rows.row(body);
-    order.insert(order.end(), footer.begin(), footer.end());
+    order.marks.insert(order.marks.end(), footer.begin(), footer.end());
   }
   return order;
 }

@@ -17,7 +17,16 @@ namespace tessel::render {
 // page, its left margin is M columns in, and the right column starts W + 1
 // columns after the margin. Within a column's line the marks keep the order
 // they came in.
-std::vector<const Mark*> reading_order(const Page& page, const Paper& paper);
+struct ReadingOrder {
+  std::vector<const Mark*> marks;
+  std::size_t right = 0;   // where the right column starts in marks
+  std::size_t footer = 0;  // where the footer starts; marks.size() when none
+  // The least and greatest distance between the baselines of successive
+  // rows above the footer, on the dots the printer puts them; 0 when there
+  // are fewer than two.
+  int least_pitch = 0, greatest_pitch = 0;
+};
+ReadingOrder reading_order(const Page& page, const Paper& paper);
 
 }  // namespace tessel::render
 

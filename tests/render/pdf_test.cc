@@ -78,16 +78,19 @@ std::size_t count(const std::string& text, const std::string& what) {
 // font. "(" lands a dot further on than the pitch's 14 dots, so its code
 // is a spare one (the last, where the font has no character) that draws
 // the procedure 15 dots wide and still reads as "(". Code 0, never drawn,
-// is as wide as the pitch: poppler sizes a Type 3 font for text extraction
-// by its first code with a width, and a spare code's width there breaks
-// words and lines apart.
+// sets the size poppler's text extraction sees: it sizes a Type 3 font by
+// its first code with a width.
 TEST(PdfTest, OneType3FontWithAGlyphProcedurePerCharacterUsed) {
   std::string pdf = pdf_of(kJob);
   EXPECT_EQ(count(pdf, "/Subtype /Type3"), 1u);
   EXPECT_EQ(count(pdf, " d1\n"), 6u);
+  // Its width is half of 0.7 line pitches (31 dots).
   EXPECT_NE(pdf.find("/Differences [0 /g29 41 /g29 65 /g41 /g42 /g43 92 /g5C 255 /g28 ]"),
             std::string::npos);
-  EXPECT_NE(pdf.find("/FirstChar 0 /LastChar 255 /Widths [336 0 "), std::string::npos);
+  std::string zeros;
+  for (int code = 1; code < 41; ++code) zeros += "0 ";
+  EXPECT_NE(pdf.find("/FirstChar 0 /LastChar 255 /Widths [255 " + zeros + "336 0 "),
+            std::string::npos);
   EXPECT_NE(pdf.find(" 0 360 ]"), std::string::npos);
   EXPECT_NE(pdf.find("<41> <0041>"), std::string::npos);
   EXPECT_NE(pdf.find("<FF> <0028>"), std::string::npos);
