@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cerrno>
 
+#include "pcl/fd_io.h"
+
 namespace tessel::pcl {
 namespace {
 constexpr std::size_t kBlock = 1 << 18;
@@ -17,19 +19,12 @@ ByteReader::ByteReader(std::string_view bytes) : memory_(bytes), end_(bytes.size
 bool ByteReader::fill() {
   if (begin_ < end_) return true;
   if (fd_ < 0 || read_error_ != 0) return false;
-  for (;;) {
-    ssize_t got = ::read(fd_, buffer_.data(), buffer_.size());
-    if (got > 0) {
-      begin_ = 0;
-      end_ = static_cast<std::size_t>(got);
-      return true;
-    }
-    if (got == 0) return false;
-    if (errno != EINTR) {
-      read_error_ = errno;
-      return false;
-    }
-  }
+  ssize_t got = read_some(fd_, buffer_.data(), buffer_.size());
+  if (got < 0) read_error_ = errno;
+  if (got <= 0) return false;
+  begin_ = 0;
+  end_ = static_cast<std::size_t>(got);
+  return true;
 }
 
 std::string_view ByteReader::available() {

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <memory>
 
+#include "pcl/fd_io.h"
 #include "render/render_error.h"
 #include "render/signal_cleanup.h"
 
@@ -89,12 +90,8 @@ class FdWriter final : public ByteWriter {
 
  protected:
   void write_out(std::string_view bytes) override {
-    while (!bytes.empty()) {
-      ssize_t done = ::write(fd_, bytes.data(), bytes.size());
-      if (done < 0 && errno == EINTR) continue;
-      if (done <= 0) throw RenderError(system_error("write", name_));
-      bytes.remove_prefix(static_cast<std::size_t>(done));
-    }
+    if (!pcl::write_all(fd_, bytes.data(), bytes.size()))
+      throw RenderError(system_error("write", name_));
   }
 
  private:

@@ -1,24 +1,16 @@
 #ifndef TESSEL_PLATFORM_FD_IO_H
 #define TESSEL_PLATFORM_FD_IO_H
 
-#include <sys/types.h>
-#include <unistd.h>
-
-#include <cstddef>
+#include "pcl/fd_io.h"
 
 namespace tessel {
 
-// The one place the program's reads and writes go on after a signal
-// interrupts them.
-
-using WriteCall = ssize_t (*)(int, const void*, size_t);
-// Writes all of data, retrying short writes and interruptions; the write
-// call may be a test's stand-in.
-bool write_all(int fd, const void* data, size_t size, WriteCall write_call = ::write);
-// Reads up to size bytes, retrying interruptions; -1 on error.
-ssize_t read_some(int fd, void* data, size_t size);
-// The same at an offset of the file (pread).
-ssize_t read_some_at(int fd, void* data, size_t size, off_t offset);
+// Reads and writes that carry on after an interruption, shared with
+// tessel-render.
+using pcl::read_some;
+using pcl::read_some_at;
+using pcl::write_all;
+using pcl::WriteCall;
 
 // Opens /dev/null on any of descriptors 0, 1 and 2 that is closed, so a
 // file opened later cannot take one of their numbers and receive console
