@@ -3,8 +3,11 @@
 // nothing crashes, hangs or reads out of bounds.
 //
 // The first byte picks the paper (letter or A4). On success the PDF is
-// complete (header, trailer, a page object for every page printed); on
+// complete (header, cross-reference, a page object for every page printed,
+// packed in its object streams); on
 // refusal the message says where in the stream the trouble lies.
+#include <libdeflate.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -52,6 +55,30 @@ std::size_t count(const std::string& text, std::string_view what) {
   return n;
 }
 
+// The objects packed into the PDF's object streams, inflated.
+std::string packed_objects(const std::string& pdf) {
+  std::string objects;
+  libdeflate_decompressor* inflater = libdeflate_alloc_decompressor();
+  CHECK(inflater != nullptr);
+  for (std::size_t at = pdf.find("/Type /ObjStm"); at != std::string::npos;
+       at = pdf.find("/Type /ObjStm", at + 1)) {
+    const std::size_t length = std::stoul(pdf.substr(pdf.find("/Length ", at) + 8));
+    const std::size_t data = pdf.find("stream\n", at) + 7;
+    CHECK(data + length <= pdf.size());
+    std::string out(1 << 16, '\0');
+    std::size_t size = 0;
+    libdeflate_result result;
+    while ((result = libdeflate_zlib_decompress(inflater, pdf.data() + data, length, out.data(),
+                                                out.size(), &size)) ==
+           LIBDEFLATE_INSUFFICIENT_SPACE)
+      out.resize(out.size() * 2);
+    CHECK(result == LIBDEFLATE_SUCCESS);
+    objects.append(out, 0, size);
+  }
+  libdeflate_free_decompressor(inflater);
+  return objects;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -74,8 +101,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     return 0;
   }
   CHECK(pages > 0);
-  CHECK(out.bytes.rfind("%PDF-1.4\n", 0) == 0);
+  CHECK(out.bytes.rfind("%PDF-1.5\n", 0) == 0);
   CHECK(out.bytes.size() > 6 && out.bytes.compare(out.bytes.size() - 6, 6, "%%EOF\n") == 0);
-  CHECK(count(out.bytes, "/Type /Page ") == static_cast<std::size_t>(pages));
+  CHECK(count(packed_objects(out.bytes), "/Type /Page ") == static_cast<std::size_t>(pages));
   return 0;
 }

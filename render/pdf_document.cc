@@ -18,6 +18,7 @@ namespace {
 // several times the time for 2%.
 constexpr int kCompression = 6;
 constexpr std::size_t kQueueLimit = 4;
+constexpr std::size_t kObjectsPerStream = 100;
 
 }  // namespace
 
@@ -109,7 +110,7 @@ void PdfDocument::begin(int number) {
   if (offsets_.size() < static_cast<std::size_t>(number)) offsets_.resize(static_cast<std::size_t>(number), 0);
   if (!started_) {
     // The second line's high bytes mark the file as binary.
-    out_.write("%PDF-1.4\n%\xE2\xE3\xCF\xD3\n");
+    out_.write("%PDF-1.5\n%\xE2\xE3\xCF\xD3\n");
     started_ = true;
   }
   offsets_[static_cast<std::size_t>(number - 1)] = out_.offset();
@@ -120,10 +121,34 @@ void PdfDocument::begin(int number) {
 }
 
 void PdfDocument::object(int number, std::string_view body) {
-  Job job;
-  job.number = number;
-  job.body = body;
-  enqueue(std::move(job));
+  if (packed_.size() < static_cast<std::size_t>(number)) packed_.resize(static_cast<std::size_t>(number));
+  packed_[static_cast<std::size_t>(number - 1)].index = static_cast<int>(gathered_.size());
+  gathered_.push_back({number, gathered_bodies_.size()});
+  gathered_bodies_ += body;
+  gathered_bodies_ += '\n';
+  if (gathered_.size() == kObjectsPerStream) flush_objects();
+}
+
+// Writes the objects gathered so far as an object stream: pairs of an
+// object's number and where its body starts, then the bodies.
+void PdfDocument::flush_objects() {
+  if (gathered_.empty()) return;
+  const int number = reserve();
+  std::string pairs;
+  for (const auto& [object, start] : gathered_) {
+    packed_[static_cast<std::size_t>(object - 1)].stream = number;
+    append_integer(pairs, object);
+    pairs += ' ';
+    append_integer(pairs, static_cast<std::int64_t>(start));
+    pairs += ' ';
+  }
+  std::string entries = " /Type /ObjStm /N ";
+  append_integer(entries, static_cast<std::int64_t>(gathered_.size()));
+  entries += " /First ";
+  append_integer(entries, static_cast<std::int64_t>(pairs.size()));
+  stream(number, entries, pairs + gathered_bodies_, true);
+  gathered_.clear();
+  gathered_bodies_.clear();
 }
 
 void PdfDocument::stream(int number, std::string_view entries, std::string_view data,
@@ -166,30 +191,44 @@ std::string_view PdfDocument::deflate(std::string_view data) {
 }
 
 void PdfDocument::finish(int info) {
+  flush_objects();
+  const int xref_number = reserve();
   {
     std::unique_lock lock(mutex_);
     changed_.wait(lock, [this] { return (queue_.empty() && !busy_) || failure_; });
     if (failure_) std::rethrow_exception(failure_);
   }
-  offsets_.resize(static_cast<std::size_t>(reserved_), 0);
-  std::uint64_t xref = out_.offset();
-  std::string table = "xref\n0 ";
-  append_integer(table, static_cast<std::int64_t>(offsets_.size() + 1));
-  table += "\n0000000000 65535 f \n";
-  char entry[24];
-  for (std::uint64_t offset : offsets_) {
-    std::snprintf(entry, sizeof entry, "%010llu 00000 n \n",
-                  static_cast<unsigned long long>(offset));
-    table += entry;
+  const auto size = static_cast<std::size_t>(reserved_) + 1;
+  offsets_.resize(size - 1, 0);
+  packed_.resize(size - 1);
+  const std::uint64_t xref = out_.offset();
+  offsets_[static_cast<std::size_t>(xref_number - 1)] = xref;
+  // Each entry: its type (0 free, 1 at an offset, 2 in an object stream),
+  // then 5 bytes (offset or object stream) and 2 (generation or index).
+  std::string entries;
+  auto put = [&entries](int type, std::uint64_t field, unsigned index) {
+    entries += static_cast<char>(type);
+    for (int shift = 32; shift >= 0; shift -= 8) entries += static_cast<char>(field >> shift & 0xFF);
+    entries += static_cast<char>(index >> 8 & 0xFF);
+    entries += static_cast<char>(index & 0xFF);
+  };
+  put(0, 0, 65535);
+  for (std::size_t i = 0; i + 1 < size; ++i) {
+    if (packed_[i].stream != 0)
+      put(2, static_cast<std::uint64_t>(packed_[i].stream), static_cast<unsigned>(packed_[i].index));
+    else
+      put(1, offsets_[i], 0);
   }
-  table += "trailer\n<< /Size ";
-  append_integer(table, static_cast<std::int64_t>(offsets_.size() + 1));
-  table += " /Root 1 0 R /Info ";
-  append_integer(table, info);
-  table += " 0 R >>\nstartxref\n";
-  append_integer(table, static_cast<std::int64_t>(xref));
-  table += "\n%%EOF\n";
-  out_.write(table);
+  std::string dictionary = " /Type /XRef /Size ";
+  append_integer(dictionary, static_cast<std::int64_t>(size));
+  dictionary += " /W [1 5 2] /Root 1 0 R /Info ";
+  append_integer(dictionary, info);
+  dictionary += " 0 R";
+  write_job(Job{xref_number, true, true, dictionary, entries});
+  std::string tail = "startxref\n";
+  append_integer(tail, static_cast<std::int64_t>(xref));
+  tail += "\n%%EOF\n";
+  out_.write(tail);
   out_.flush();
 }
 

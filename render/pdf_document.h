@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "render/output_files.h"
@@ -18,7 +19,10 @@ struct libdeflate_compressor;
 namespace tessel::render {
 
 // The object level of a PDF file written front to back: numbered objects,
-// streams (deflated where asked), the cross-reference table.
+// streams (deflated where asked), the cross-reference stream. Objects that
+// are not streams (pages, fonts, the catalog) are gathered into compressed
+// object streams, a hundred to a stream, and the cross-reference is a
+// compressed stream too: a page then costs a few bytes beside its content.
 // Object 1 is the catalog and 2 the page tree, by convention of this writer.
 // Objects are compressed and written on a thread of their own, in the order
 // they were given, so that compressing one page overlaps drawing the next;
@@ -38,8 +42,8 @@ class PdfDocument {
   void object(int number, std::string_view body);
   // A stream object: its dictionary entries (without << >> and /Length).
   void stream(int number, std::string_view entries, std::string_view data, bool compress);
-  // The cross-reference table and trailer, naming the document
-  // information object; the catalog and page tree must have been written.
+  // The cross-reference stream, naming the document information object;
+  // the catalog and page tree must have been written.
   void finish(int info);
 
  private:
@@ -51,6 +55,13 @@ class PdfDocument {
     std::string body;     // an object's body or a stream's data
   };
 
+  // Where an object gathered into an object stream is.
+  struct Packed {
+    int stream = 0;  // 0: not packed
+    int index = 0;
+  };
+
+  void flush_objects();
   void enqueue(Job job);
   void work();
   void write_job(const Job& job);
@@ -61,6 +72,10 @@ class PdfDocument {
   bool started_ = false;
   int reserved_ = 2;
   std::vector<std::uint64_t> offsets_;  // by object number - 1; 0 until written
+  std::vector<Packed> packed_;          // by object number - 1
+  std::vector<std::pair<int, std::size_t>> gathered_;  // the next object stream's objects,
+                                                       // and where their bodies start
+  std::string gathered_bodies_;
   libdeflate_compressor* compressor_ = nullptr;
   std::string compressed_;
 

@@ -3,9 +3,13 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <cstdint>
+#include <map>
 #include <set>
 #include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "pcl_builder.h"
 #include "pcl/byte_reader.h"
@@ -50,22 +54,83 @@ std::string inflate(const std::string& data) {
 const std::string kJob = testing::job_setup(testing::alphabet_font(), "5.050", "5.6471", 9) +
                          "AB(C)\\aA\r\nA\fB\f\x1b" "E";
 
+// A stream object's data at this offset, inflated when it is compressed;
+// its dictionary too, when asked for.
+std::string stream_at(const std::string& pdf, std::size_t offset, std::string* dictionary = nullptr) {
+  const std::size_t data = pdf.find("stream\n", offset) + 7;
+  if (dictionary) *dictionary = pdf.substr(offset, data - offset);
+  const std::size_t length = std::stoul(pdf.substr(pdf.find("/Length ", offset) + 8));
+  const std::string bytes = pdf.substr(data, length);
+  return pdf.substr(offset, data - offset).find("/FlateDecode") != std::string::npos ? inflate(bytes)
+                                                                                     : bytes;
+}
+
+int number_after(const std::string& text, const std::string& key) {
+  return std::stoi(text.substr(text.find(key) + key.size()));
+}
+
+// Every object the cross-reference stream lists, by number, as a reader
+// finds it: one written whole at its offset ("n 0 obj"), one packed into
+// an object stream at its index there.
+std::map<int, std::string> objects_of(const std::string& pdf) {
+  std::map<int, std::string> objects;
+  const std::size_t xref = std::stoul(pdf.substr(pdf.rfind("startxref\n") + 10));
+  std::string dictionary;
+  const std::string entries = stream_at(pdf, xref, &dictionary);
+  EXPECT_NE(dictionary.find("/Type /XRef"), std::string::npos) << dictionary;
+  EXPECT_NE(dictionary.find("/W [1 5 2]"), std::string::npos) << dictionary;
+  const int size = number_after(dictionary, "/Size ");
+  EXPECT_EQ(entries.size(), static_cast<std::size_t>(size) * 8);
+  auto field = [&entries](int n, int at, int bytes) {
+    std::uint64_t value = 0;
+    for (int i = 0; i < bytes; ++i)
+      value = value << 8 | static_cast<unsigned char>(entries[static_cast<std::size_t>(n * 8 + at + i)]);
+    return value;
+  };
+  for (int n = 1; n < size && static_cast<std::size_t>(n * 8) < entries.size(); ++n) {
+    const auto type = field(n, 0, 1), where = field(n, 1, 5), index = field(n, 6, 2);
+    const std::string head = std::to_string(n) + " 0 obj\n";
+    if (type == 1) {
+      EXPECT_EQ(pdf.compare(where, head.size(), head), 0) << "object " << n;
+      objects[n] = pdf.substr(where + head.size(), pdf.find("endobj", where) - where - head.size());
+      continue;
+    }
+    EXPECT_EQ(type, 2u) << "object " << n;
+    const std::string packed = std::to_string(where) + " 0 obj\n";
+    const std::size_t at = pdf.find("\n" + packed) + 1;
+    std::string packed_dictionary;
+    const std::string data = stream_at(pdf, at + packed.size(), &packed_dictionary);
+    EXPECT_NE(packed_dictionary.find("/Type /ObjStm"), std::string::npos) << "object " << n;
+    const auto first = static_cast<std::size_t>(number_after(packed_dictionary, "/First "));
+    std::istringstream pairs(data.substr(0, first));
+    std::vector<std::pair<int, std::size_t>> places;
+    for (std::pair<int, std::size_t> place; pairs >> place.first >> place.second;) places.push_back(place);
+    EXPECT_EQ(places.at(index).first, n) << "object " << n;
+    const std::size_t end = index + 1 < places.size() ? first + places[index + 1].second : data.size();
+    objects[n] = data.substr(first + places[index].second, end - first - places[index].second);
+  }
+  return objects;
+}
+
+// All the objects' text, to search.
+std::string all_objects(const std::string& pdf) {
+  std::string text;
+  for (const auto& [number, body] : objects_of(pdf)) text += body;
+  return text;
+}
+
 TEST(PdfTest, CrossReferenceFindsEveryObject) {
   std::string pdf = pdf_of(kJob);
-  ASSERT_EQ(pdf.rfind("%PDF-1.4\n", 0), 0u);
+  ASSERT_EQ(pdf.rfind("%PDF-1.5\n", 0), 0u);
   ASSERT_EQ(pdf.substr(pdf.size() - 6), "%%EOF\n");
-  std::size_t xref = std::stoul(pdf.substr(pdf.rfind("startxref\n") + 10));
-  ASSERT_EQ(pdf.compare(xref, 5, "xref\n"), 0);
-  std::size_t size = pdf.find("/Size ", pdf.rfind("trailer"));
-  ASSERT_NE(size, std::string::npos);
-  int objects = std::stoi(pdf.substr(size + 6));
-  for (int n = 1; n < objects; ++n) {
-    std::size_t offset = std::stoul(pdf.substr(xref + 5 + std::to_string(objects).size() + 3 + 20 * n, 10));
-    EXPECT_EQ(pdf.compare(offset, std::to_string(n).size() + 6, std::to_string(n) + " 0 obj"), 0)
-        << "object " << n;
-  }
-  EXPECT_NE(pdf.find("/Type /Pages /Kids ["), std::string::npos);
-  EXPECT_NE(pdf.find("/Count 2\n"), std::string::npos);
+  const auto objects = objects_of(pdf);
+  // Catalog, page tree, two pages and their contents, a font with its
+  // ToUnicode map and six glyph procedures, the resources, the document
+  // information, an object stream and the cross-reference stream.
+  EXPECT_EQ(objects.size(), 18u);
+  EXPECT_EQ(objects.at(1).rfind("<< /Type /Catalog", 0), 0u);
+  EXPECT_EQ(objects.at(2).rfind("<< /Type /Pages /Kids [", 0), 0u);
+  EXPECT_NE(objects.at(2).find("/Count 2\n"), std::string::npos);
 }
 
 std::size_t count(const std::string& text, const std::string& what) {
@@ -81,7 +146,7 @@ std::size_t count(const std::string& text, const std::string& what) {
 // sets the size poppler's text extraction sees: it sizes a Type 3 font by
 // its first code with a width.
 TEST(PdfTest, OneType3FontWithAGlyphProcedurePerCharacterUsed) {
-  std::string pdf = pdf_of(kJob);
+  const std::string pdf = all_objects(pdf_of(kJob));
   EXPECT_EQ(count(pdf, "/Subtype /Type3"), 1u);
   EXPECT_EQ(count(pdf, " d1\n"), 6u);
   // Its width is half of 0.7 line pitches (31 dots).
@@ -144,7 +209,7 @@ std::vector<std::set<std::string>> char_procs(const std::string& pdf) {
 TEST(PdfTest, ManyPitchesShareTheGlyphProcedures) {
   std::string job = testing::job_setup(testing::alphabet_font(), "5.050", "5.6471", 9) + "AB\r\n";
   for (int hmi = 10; hmi < 200; ++hmi) job += "\x1b&k" + std::to_string(hmi) + "HAB\r\n";
-  std::string pdf = pdf_of(job + "\f");
+  const std::string pdf = all_objects(pdf_of(job + "\f"));
   EXPECT_EQ(count(pdf, " d1\n"), 2u);  // one procedure for A, one for B
   const auto fonts = char_procs(pdf);
   ASSERT_EQ(fonts.size(), 2u);
@@ -160,16 +225,18 @@ TEST(PdfTest, FontsInTurnBeyondThoseKeptOpen) {
     job += "\x1b*c" + std::to_string(id) + "D" + testing::alphabet_font();
   for (int round = 0; round < 2; ++round)
     for (int id = 1; id <= 40; ++id) job += "\x1b(" + std::to_string(id) + "XAB";
-  std::string pdf = pdf_of(job + "\f");
-  std::size_t fonts = count(pdf, "/Subtype /Type3");
+  const auto objects = objects_of(pdf_of(job + "\f"));
+  std::size_t fonts = 0;
+  for (const auto& [number, body] : objects) fonts += count(body, "/Subtype /Type3");
   EXPECT_GT(fonts, 40u);
-  std::size_t at = pdf.find("/Font << ", pdf.find("/Type /Page "));
+  const std::string pdf = all_objects(pdf_of(job + "\f"));
+  std::size_t at = pdf.find("/Font << ");
   ASSERT_NE(at, std::string::npos);
   std::istringstream names(pdf.substr(at + 9, pdf.find(">>", at + 9) - at - 9));
   std::size_t named = 0;
   for (std::string name, object, generation, r; names >> name >> object >> generation >> r;) {
     ++named;
-    EXPECT_NE(pdf.find(object + " 0 obj\n<< /Type /Font"), std::string::npos) << name;
+    EXPECT_EQ(objects.at(std::stoi(object)).rfind("<< /Type /Font", 0), 0u) << name;
   }
   EXPECT_EQ(named, fonts);
 }
