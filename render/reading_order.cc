@@ -4,6 +4,7 @@
 #include <climits>
 #include <cmath>
 #include <span>
+#include <utility>
 #include <vector>
 
 namespace tessel::render {
@@ -17,28 +18,72 @@ using Row = std::span<const Mark* const>;
 // columns is the row's, whatever paper it is drawn on.
 constexpr int kRowWidths[] = {960 * 60, 935 * 60};
 
-// Where the right column of this row starts, in units; past its end when
-// the row's geometry gives no right column.
-int right_column_start(const Row& row, const Paper& paper) {
+// The cells of a row, found from its pitch, and where its left margin is.
+struct RowGeometry {
+  int margin_x = 0;  // the row's first cell, in units
+  int pitch = 0;
+  long cells = 0;    // margin, both columns, the blank between and the right margin
+  long margin = 0;   // the left margin's cells
+  bool operator==(const RowGeometry&) const = default;
+};
+
+// A row begins at its left margin: the left column's line, blanks
+// included, comes first.
+RowGeometry geometry_of(const Row& row, const Paper& paper) {
   const Mark* first = *std::min_element(row.begin(), row.end(),
                                         [](const Mark* a, const Mark* b) { return a->x < b->x; });
-  const int pitch = first->advance;
-  if (pitch <= 0) return INT32_MAX;
+  RowGeometry g{first->x, first->advance};
+  if (g.pitch <= 0) return g;
   double columns = 0;
   for (int width : kRowWidths) {
-    const double quotient = static_cast<double>(width) / pitch;
+    const double quotient = static_cast<double>(width) / g.pitch;
     if (columns == 0 || std::fabs(quotient - std::round(quotient)) <
                             std::fabs(columns - std::round(columns)))
       columns = quotient;
   }
-  const long total = std::lround(columns);
-  const long margin =
-      std::lround(static_cast<double>(first->x - paper.logical_left * kUnitsPerDot) / pitch);
-  const long width = (total - margin - 1) / 2;
-  if (width < 1) return INT32_MAX;
+  g.cells = std::lround(columns);
+  g.margin =
+      std::lround(static_cast<double>(first->x - paper.logical_left * kUnitsPerDot) / g.pitch);
+  return g;
+}
+
+// The cell of a mark, counted from the row's margin.
+long cell_of(const Mark& mark, const RowGeometry& g) {
+  return std::lround(static_cast<double>(mark.x - g.margin_x) / g.pitch);
+}
+
+// The column width of the rows that share this geometry. A row is the left
+// margin, two columns of W cells with one blank cell between, and the right
+// margin, which the stream does not send: W is at most half of what the
+// margin leaves. The blank cell between the columns carries no ink on any
+// row, and a right column's line ends within 2W cells of the margin; the
+// widest W that allows both splits the rows where the printer's did.
+long column_width(const std::vector<Row>& rows, const RowGeometry& g) {
+  const long widest = (g.cells - g.margin - 1) / 2;
+  if (widest < 1) return 0;
+  std::vector<bool> inked(static_cast<std::size_t>(2 * widest + 1), false);
+  long last = 0;
+  for (const Row& row : rows)
+    for (const Mark* mark : row) {
+      if (!mark->glyph->has_ink) continue;
+      const long cell = cell_of(*mark, g);
+      last = std::max(last, cell);
+      if (cell >= 0 && cell < static_cast<long>(inked.size()))
+        inked[static_cast<std::size_t>(cell)] = true;
+    }
+  const long narrowest = std::max(1L, (last + 1) / 2);
+  for (long width = widest; width >= narrowest; --width)
+    if (!inked[static_cast<std::size_t>(width)]) return width;
+  return widest;
+}
+
+// Where the right column of rows of this geometry starts, in units; past
+// their end when the geometry gives no right column.
+int right_column_start(const RowGeometry& g, long width) {
+  if (g.pitch <= 0 || width < 1) return INT32_MAX;
   // Halfway into the right column's first cell, so a position a unit off
   // still counts.
-  return first->x + static_cast<int>((width + 1) * pitch) - pitch / 2;
+  return g.margin_x + static_cast<int>((width + 1) * g.pitch) - g.pitch / 2;
 }
 
 // The rows, top down: each a run of the sorted marks that share a baseline.
@@ -94,9 +139,24 @@ ReadingOrder reading_order(const Page& page, const Paper& paper) {
   const std::size_t body = rows.size() - (last_row_is_footer(rows) ? 1 : 0);
   std::vector<const Mark*> right;
   right.reserve(page.marks.size());
+  std::vector<RowGeometry> geometry(body);
+  for (std::size_t i = 0; i < body; ++i) geometry[i] = geometry_of(rows.row(i), paper);
+  std::vector<std::pair<RowGeometry, int>> splits;  // one for each geometry on the page
+  for (std::size_t i = 0; i < body; ++i) {
+    if (std::any_of(splits.begin(), splits.end(),
+                    [&](const auto& s) { return s.first == geometry[i]; }))
+      continue;
+    std::vector<Row> alike;
+    for (std::size_t j = i; j < body; ++j)
+      if (geometry[j] == geometry[i]) alike.push_back(rows.row(j));
+    splits.emplace_back(geometry[i],
+                        right_column_start(geometry[i], column_width(alike, geometry[i])));
+  }
   for (std::size_t i = 0; i < body; ++i) {
     const Row row = rows.row(i);
-    const int split = right_column_start(row, paper);
+    const int split = std::find_if(splits.begin(), splits.end(), [&](const auto& s) {
+                        return s.first == geometry[i];
+                      })->second;
     for (const Mark* mark : row) (mark->x < split ? order.marks : right).push_back(mark);
     if (i == 0) continue;
     const int pitch = (to_dot(rows.y(i)) - to_dot(rows.y(i - 1))) * kUnitsPerDot;

@@ -12,11 +12,12 @@ namespace tessel::render {
 // bottom, then the right column, then the footer. A TESSEL page is a run of
 // rows, each the left column's line padded with blanks to the right
 // column's start and then the right column's line, and below them, after a
-// line left empty, the footer. The right column starts where a row's own
-// pitch and margin put it: a row of M + 2W + 1 columns fills the logical
-// page, its left margin is M columns in, and the right column starts W + 1
-// columns after the margin. Within a column's line the marks keep the order
-// they came in.
+// line left empty, the footer. A row of M + 2W + 1 + R columns fills the
+// logical page at the row's own pitch, its left margin is M columns in, and
+// the right column starts W + 1 columns after the margin. The stream does
+// not tell the right margin R, so W is the widest that leaves the cell
+// between the columns blank on every row of that pitch and margin. Within a
+// column's line the marks keep the order they came in.
 struct ReadingOrder {
   std::vector<const Mark*> marks;
   std::size_t right = 0;   // where the right column starts in marks

@@ -488,7 +488,8 @@ std::string numbered_lines(int count) {
 // Two columns and a footer a page: text extraction (poppler's own layout
 // and in content order, MuPDF's) reads the left column, then the right,
 // then the footer, on wide and narrow layouts, where full rows leave the
-// columns a cell apart.
+// columns a cell apart, and with a right margin, which the stream does not
+// tell.
 TEST_F(RenderE2eTest, PdfReadsColumnByColumn) {
   write_file(path("job.txt"), numbered_lines(250));
   std::vector<int> expected(250);
@@ -497,7 +498,8 @@ TEST_F(RenderE2eTest, PdfReadsColumnByColumn) {
     std::string paper, options, last_of_page_one;
   } layouts[] = {{"letter", "-N -L60 -W90", "L0119"},
                  {"a4", "-N -L60 -W90", "L0119"},
-                 {"letter", "-N -L60 -W50 -M3", "L0093"}};
+                 {"letter", "-N -L60 -W50 -M3", "L0093"},
+                 {"a4", "-N -L60 -W80 -R8", "L0119"}};
   for (const auto& [paper, options, last_of_page_one] : layouts) {
     SCOPED_TRACE(paper + " " + options);
     const std::string job = tessel(options, "job.txt", paper);
