@@ -329,10 +329,14 @@ void PdfFonts::write_pdf_font(const OpenFont& open) {
   // The sizes text extraction is to see (see face()): the left face's
   // lines hold together within 1.5 sizes whatever the dots' rounding makes
   // of the pitch, the right face's stay apart at half a size, and the two
-  // sizes differ by more than 60% of either. Without a known pitch, or
-  // with no room between those bounds, both faces take the pitch.
-  const double left_size = font.greatest_pitch / 1.5 * 1.03;
-  const double right_size = 2.0 * font.least_pitch * 0.97;
+  // sizes differ by more than 60% of either. A blank must still part two
+  // words in both: poppler takes a gap over 0.7 sizes for the edge of a
+  // column, and one under about a fifth of a size for no space at all.
+  // Without a known pitch, or with no room between those bounds, both
+  // faces take the pitch.
+  const double blank = open.nominal;
+  const double left_size = std::max(font.greatest_pitch / 1.5 * 1.03, blank / 0.7 * 1.05);
+  const double right_size = std::min(2.0 * font.least_pitch * 0.97, blank / 0.2);
   const bool sized = font.least_pitch > 0 && right_size > left_size * 2.55 && top > 0;
   for (const bool right_face : {false, true}) {
     if (right_face && font.right_object == 0) break;

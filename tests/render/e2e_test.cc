@@ -485,28 +485,47 @@ std::string numbered_lines(int count) {
   return input;
 }
 
+// Each input line's first two words, as text extraction finds them
+// again: a lost blank or a line torn apart loses some.
+int lines_intact(const std::string& text, int count) {
+  int intact = 0;
+  for (int i = 0; i < count; ++i) {
+    char words[16];
+    std::snprintf(words, sizeof words, "L%04d wraps", i);
+    if (text.find(words) != std::string::npos) ++intact;
+  }
+  return intact;
+}
+
 // Two columns and a footer a page: text extraction (poppler's own layout
 // and in content order, MuPDF's) reads the left column, then the right,
 // then the footer, on wide and narrow layouts, where full rows leave the
 // columns a cell apart, and with a right margin, which the stream does not
-// tell.
+// tell; every line keeps its blanks. Where no font size poppler could be
+// given keeps both the lines of a column together and a blank between
+// words, its own layout may read across the columns instead.
 TEST_F(RenderE2eTest, PdfReadsColumnByColumn) {
   write_file(path("job.txt"), numbered_lines(250));
   std::vector<int> expected(250);
   for (int i = 0; i < 250; ++i) expected[static_cast<std::size_t>(i)] = i;
   const struct {
     std::string paper, options, last_of_page_one;
-  } layouts[] = {{"letter", "-N -L60 -W90", "L0119"},
-                 {"a4", "-N -L60 -W90", "L0119"},
-                 {"letter", "-N -L60 -W50 -M3", "L0093"},
-                 {"a4", "-N -L60 -W80 -R8", "L0119"}};
-  for (const auto& [paper, options, last_of_page_one] : layouts) {
+    bool poppler_layout_in_order;
+  } layouts[] = {{"letter", "-N -L60 -W90", "L0119", false},
+                 {"a4", "-N -L60 -W90", "L0119", false},
+                 {"letter", "-N -L60 -W50 -M3", "L0093", true},
+                 {"a4", "-N -L60 -W80 -R8", "L0119", false},
+                 {"letter", "-N -L96 -W80", "L0191", true},
+                 {"letter", "-N -L150 -W80", "L0249", true}};
+  for (const auto& [paper, options, last_of_page_one, poppler_layout_in_order] : layouts) {
     SCOPED_TRACE(paper + " " + options);
     const std::string job = tessel(options, "job.txt", paper);
     ASSERT_EQ(shell(kRender + " --paper " + paper + " -o " + path("job.pdf") + " " + job).status, 0);
     for (const std::string extract :
          {"pdftotext", "pdftotext -raw", "mutool draw -F txt -o -"}) {
       Result text = shell(extract + " " + path("job.pdf") + (extract[0] == 'p' ? " -" : ""));
+      EXPECT_EQ(lines_intact(text.out, 250), 250) << extract;
+      if (extract == "pdftotext" && !poppler_layout_in_order) continue;
       EXPECT_EQ(line_numbers(text.out), expected) << extract;
       if (extract == "pdftotext") continue;  // it puts the footer beside the left column
       const std::size_t footer = text.out.find("job.txt");
