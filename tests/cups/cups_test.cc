@@ -112,10 +112,14 @@ TEST_F(CupsTest, DriverlessQueueGetsThePagesAsPdf) {
   std::string pages = pdf_text(submitted[0]);
   for (int i = 1; i <= 300; ++i)
     EXPECT_EQ(count(pages, "line " + std::to_string(i) + "."), 1u) << i;  // every line, once
-  // The printer gets it.
+  // The printer gets it; its file appears before the printer has written
+  // all of it.
   for (int tries = 0; tries < 300 && cups_->printed_documents().empty(); ++tries) usleep(100000);
   ASSERT_EQ(cups_->printed_documents().size(), 1u);
-  info = shell("pdfinfo " + cups_->printed_documents()[0]);
+  for (int tries = 0; tries < 300; ++tries, usleep(100000)) {
+    info = shell("pdfinfo " + cups_->printed_documents()[0]);
+    if (info.find("Pages:") != std::string::npos) break;
+  }
   EXPECT_NE(info.find("Pages:           2\n"), std::string::npos) << info;
 }
 
