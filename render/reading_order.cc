@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstdlib>
 #include <span>
 #include <utility>
 #include <vector>
@@ -14,9 +15,30 @@ using Row = std::span<const Mark* const>;
 
 // TESSEL's rows are 8 inches wide on letter paper and 935/120 inch on A4
 // (a 120th of an inch being 60 units); the pitch is the row's width over
-// its columns, so the width whose quotient is nearest a whole number of
-// columns is the row's, whatever paper it is drawn on.
+// its columns, held in whole units. Some pitches are a whole number of
+// columns on either paper (524 units: 110 letter columns or 107 A4 ones),
+// so the row is read on the paper drawn on when its columns fit within
+// that rounding, and otherwise on the width whose quotient is nearest a
+// whole number of columns, whatever paper it is drawn on.
 constexpr int kRowWidths[] = {960 * 60, 935 * 60};
+
+double columns_of(int pitch, const Paper& paper) {
+  const int own = std::abs(kRowWidths[0] - paper.logical_width * kUnitsPerDot) <
+                          std::abs(kRowWidths[1] - paper.logical_width * kUnitsPerDot)
+                      ? kRowWidths[0]
+                      : kRowWidths[1];
+  const double own_columns = static_cast<double>(own) / pitch;
+  if (std::fabs(own_columns - std::round(own_columns)) <= own_columns * 0.5 / pitch)
+    return own_columns;
+  double columns = 0;
+  for (int width : kRowWidths) {
+    const double quotient = static_cast<double>(width) / pitch;
+    if (columns == 0 || std::fabs(quotient - std::round(quotient)) <
+                            std::fabs(columns - std::round(columns)))
+      columns = quotient;
+  }
+  return columns;
+}
 
 // The cells of a row, found from its pitch, and where its left margin is.
 struct RowGeometry {
@@ -34,14 +56,7 @@ RowGeometry geometry_of(const Row& row, const Paper& paper) {
                                         [](const Mark* a, const Mark* b) { return a->x < b->x; });
   RowGeometry g{first->x, first->advance};
   if (g.pitch <= 0) return g;
-  double columns = 0;
-  for (int width : kRowWidths) {
-    const double quotient = static_cast<double>(width) / g.pitch;
-    if (columns == 0 || std::fabs(quotient - std::round(quotient)) <
-                            std::fabs(columns - std::round(columns)))
-      columns = quotient;
-  }
-  g.cells = std::lround(columns);
+  g.cells = std::lround(columns_of(g.pitch, paper));
   g.margin =
       std::lround(static_cast<double>(first->x - paper.logical_left * kUnitsPerDot) / g.pitch);
   return g;

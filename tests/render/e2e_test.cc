@@ -500,24 +500,31 @@ int lines_intact(const std::string& text, int count) {
 // Two columns and a footer a page: text extraction (poppler's own layout
 // and in content order, MuPDF's) reads the left column, then the right,
 // then the footer, on wide and narrow layouts, where full rows leave the
-// columns a cell apart, and with a right margin, which the stream does not
-// tell; every line keeps its blanks. Where no font size poppler could be
-// given keeps both the lines of a column together and a blank between
-// words, its own layout may read across the columns instead.
+// columns a cell apart, with a right margin, which the stream does not
+// tell, and with a pitch that fits letter and A4 rows alike; every line
+// keeps its blanks. Where no font size poppler could be given keeps both
+// the lines of a column together and a blank between words, its own
+// layout may read across the columns instead.
 TEST_F(RenderE2eTest, PdfReadsColumnByColumn) {
+  // Line 6 wraps in a 50-column layout: its first row fills the column.
+  // Letter's 110 columns at 524 units are also a whole 107 on A4.
+  const std::string kFullRow50 = "L0006 wraps " + std::string(38, 'x');
   write_file(path("job.txt"), numbered_lines(250));
   std::vector<int> expected(250);
   for (int i = 0; i < 250; ++i) expected[static_cast<std::size_t>(i)] = i;
   const struct {
     std::string paper, options, last_of_page_one;
     bool poppler_layout_in_order;
-  } layouts[] = {{"letter", "-N -L60 -W90", "L0119", false},
-                 {"a4", "-N -L60 -W90", "L0119", false},
-                 {"letter", "-N -L60 -W50 -M3", "L0093", true},
-                 {"a4", "-N -L60 -W80 -R8", "L0119", false},
-                 {"letter", "-N -L96 -W80", "L0191", true},
-                 {"letter", "-N -L150 -W80", "L0249", true}};
-  for (const auto& [paper, options, last_of_page_one, poppler_layout_in_order] : layouts) {
+    std::string full_row;  // a row that fills the left column, when one does
+  } layouts[] = {{"letter", "-N -L60 -W90", "L0119", false, ""},
+                 {"a4", "-N -L60 -W90", "L0119", false, ""},
+                 {"letter", "-N -L60 -W50 -M3", "L0093", true, kFullRow50},
+                 {"a4", "-N -L60 -W80 -R8", "L0119", false, ""},
+                 {"letter", "-N -L96 -W80", "L0191", true, ""},
+                 {"letter", "-N -L150 -W80", "L0249", true, ""},
+                 {"letter", "-N -L60 -W50", "L0093", true, kFullRow50}};
+  for (const auto& [paper, options, last_of_page_one, poppler_layout_in_order, full_row] :
+       layouts) {
     SCOPED_TRACE(paper + " " + options);
     const std::string job = tessel(options, "job.txt", paper);
     ASSERT_EQ(shell(kRender + " --paper " + paper + " -o " + path("job.pdf") + " " + job).status, 0);
@@ -525,6 +532,9 @@ TEST_F(RenderE2eTest, PdfReadsColumnByColumn) {
          {"pdftotext", "pdftotext -raw", "mutool draw -F txt -o -"}) {
       Result text = shell(extract + " " + path("job.pdf") + (extract[0] == 'p' ? " -" : ""));
       EXPECT_EQ(lines_intact(text.out, 250), 250) << extract;
+      if (!full_row.empty()) {
+        EXPECT_NE(text.out.find(full_row + "\n"), std::string::npos) << extract;
+      }
       if (extract == "pdftotext" && !poppler_layout_in_order) continue;
       EXPECT_EQ(line_numbers(text.out), expected) << extract;
       if (extract == "pdftotext") continue;  // it puts the footer beside the left column
