@@ -26,8 +26,7 @@ class TextBuilder {
  public:
   // A glyph of a font of this size at (x, y) units, `width` units wide.
   void add(PdfGlyph glyph, int size, int x, int y, int width) {
-    if (runs_.empty() || glyph.font != runs_.back().font || y != runs_.back().y || x != pen_)
-      start_run(glyph.font, size, x, y);
+    if (glyph.font != font_ || y != y_ || x != pen_) start_run(glyph.font, size, x, y);
     put(glyph.code);
     pen_ = x + width;
   }
@@ -84,6 +83,8 @@ class TextBuilder {
   void start_run(int font, int size, int x, int y) {
     if (!runs_.empty()) runs_.back().end = text_.size();
     runs_.push_back(Run{font, size, x, y, text_.size(), 0});
+    font_ = font;
+    y_ = y;
   }
 
   void put(int code) {
@@ -121,6 +122,8 @@ class TextBuilder {
 
   std::vector<Run> runs_;
   std::string text_;
+  int font_ = -1;  // the run being added to's font and baseline
+  int y_ = 0;
   int pen_ = 0;
 };
 
@@ -164,26 +167,36 @@ std::string PdfWriter::content(const Page& page) {
     // text extraction sees at another size (see PdfFonts::face).
     const bool right_column = row >= reading.right && row < reading.footer;
     std::size_t drawn = row;  // past the row's last ink
-    for (end = row; end < order.size() && order[end]->y == order[row]->y; ++end)
+    const int row_y = order[row]->y;
+    for (end = row; end < order.size() && order[end]->y == row_y; ++end)
       if (order[end]->glyph->has_ink) drawn = end + 1;
-    const int y = (paper_.height - to_dot(order[row]->y)) * kUnitsPerDot;
+    const int y = (paper_.height - to_dot(row_y)) * kUnitsPerDot;
     int pen = INT_MIN;
+    int font = -1, face = -1, size = 0;  // the PDF font of the glyph before
+    // On the dot the printer puts it, so that its rectangles fall on whole
+    // pixels at 300 dpi.
+    int next_x = drawn > row ? to_dot(order[row]->x) * kUnitsPerDot : 0;
     for (std::size_t i = row; i < drawn; ++i) {
       const Mark& mark = *order[i];
-      // On the dot the printer puts it, so that its rectangles fall on
-      // whole pixels at 300 dpi.
-      int x = to_dot(mark.x) * kUnitsPerDot;
-      if (!mark.glyph->has_ink && pen != INT_MIN && std::abs(pen - x) <= kSlack) x = pen;
+      const bool ink = mark.glyph->has_ink;
+      int x = next_x;
+      const bool last = i + 1 == drawn;
+      if (!last) next_x = to_dot(order[i + 1]->x) * kUnitsPerDot;
+      if (!ink && pen != INT_MIN && std::abs(pen - x) <= kSlack) x = pen;
       const int pitch = to_dot(mark.advance) * kUnitsPerDot;
       int width = pitch;
-      if (i + 1 < drawn && (order[i + 1]->glyph->has_ink || !mark.glyph->has_ink)) {
-        const int to_next = to_dot(order[i + 1]->x) * kUnitsPerDot - x;
+      if (!last && (order[i + 1]->glyph->has_ink || !ink)) {
+        const int to_next = next_x - x;
         if (std::abs(to_next - pitch) <= kSlack) width = to_next;
       }
       const PdfGlyph glyph = fonts_.glyph(*mark.font, *mark.glyph, width, mark.advance);
-      fonts_.used_at_pitch(glyph.font, reading.least_pitch, reading.greatest_pitch);
-      text.add({fonts_.face(glyph.font, right_column), glyph.code}, fonts_.size(glyph.font), x, y,
-               width);
+      if (glyph.font != font) {
+        font = glyph.font;
+        fonts_.used_at_pitch(font, reading.least_pitch, reading.greatest_pitch);
+        face = fonts_.face(font, right_column);
+        size = fonts_.size(font);
+      }
+      text.add({face, glyph.code}, size, x, y, width);
       pen = x + width;
     }
   }

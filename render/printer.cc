@@ -51,6 +51,9 @@ std::int64_t motion_units(const pcl::Command& command, int per_inch) {
   return static_cast<std::int64_t>(units + 0.5);
 }
 
+// Bytes that print a character and change nothing else.
+constexpr bool prints_plainly(int code) { return code > kSi || (code > kNul && code < kBel); }
+
 std::int64_t floor_half(std::int64_t value) { return value >= 0 ? value / 2 : -((1 - value) / 2); }
 
 // The integer argument, or -1 when it is too large to act on.
@@ -164,6 +167,13 @@ void Printer::line_feed(std::uint64_t offset) {
 void Printer::text(std::string_view text, std::uint64_t offset) {
   for (std::size_t i = 0; i < text.size(); ++i) {
     int code = static_cast<unsigned char>(text[i]);
+    if (prints_plainly(code) && selected_ && !after_backspace_) {
+      const std::size_t end = print_run(text, i);
+      if (end > i) {
+        i = end - 1;
+        continue;
+      }
+    }
     switch (code) {
       case kCr:
         set_x(left_margin_, false);
@@ -203,6 +213,37 @@ void Printer::text(std::string_view text, std::uint64_t offset) {
         print_character(code, true, offset + i);
     }
   }
+}
+
+// Prints the run of plain characters that starts at `from`, with a font
+// selected and no back space before it, and returns where the run ends:
+// print_character for each in turn, with what stays the same along the run
+// worked out once. Once a character reaches the right margin, or the
+// logical page's right edge, the rest are dropped. A page that reaches its
+// limit stops the run, for print_character to refuse the next character.
+std::size_t Printer::print_run(std::string_view text, std::size_t from) {
+  const std::int64_t width = hmi();
+  last_width_ = width;
+  const std::int64_t stop = x_ <= right_margin_ ? right_margin_ : page_width_;
+  const std::int64_t left = paper_.logical_left * kUnitsPerDot;
+  const int y = static_cast<int>(y_);
+  const SoftFont* font = selected_;
+  const bool draws = !secondary_;
+  std::vector<Mark>& marks = page_.marks;
+  std::int64_t x = x_;
+  std::size_t i = from;
+  for (; i < text.size() && prints_plainly(static_cast<unsigned char>(text[i])); ++i) {
+    if (x >= stop) continue;
+    const Glyph* glyph = font->glyphs[static_cast<unsigned char>(text[i])].get();
+    if (glyph && draws) {
+      if (marks.size() == kMarksPerPage) break;
+      marks.push_back(Mark{static_cast<int>(left + x), y, static_cast<int>(width), glyph, font});
+    }
+    marked_ = true;
+    x = std::min(x + width, stop);
+  }
+  x_ = x;
+  return i;
 }
 
 // End-of-line wrap is off: a character at the right margin, or at the

@@ -35,6 +35,7 @@ class Printer {
  private:
   void reset();
   void end_page(std::uint64_t offset);
+  std::size_t print_run(std::string_view text, std::size_t from);
   void print_character(int code, bool prints, std::uint64_t offset);
   void draw_glyph(int code, std::int64_t x, std::int64_t width, std::uint64_t offset);
   void line_feed(std::uint64_t offset);

@@ -11,7 +11,7 @@
 namespace tessel::render {
 namespace {
 
-using Row = std::span<const Mark* const>;
+using Row = std::span<const Mark>;
 
 // TESSEL's rows are 8 inches wide on letter paper and 935/120 inch on A4
 // (a 120th of an inch being 60 units); the pitch is the row's width over
@@ -40,6 +40,11 @@ double columns_of(int pitch, const Paper& paper) {
   return columns;
 }
 
+// The nearest whole number to num / den (den > 0), halves away from zero.
+long nearest(long num, long den) {
+  return num >= 0 ? (2 * num + den) / (2 * den) : -((2 * -num + den) / (2 * den));
+}
+
 // The cells of a row, found from its pitch, and where its left margin is.
 struct RowGeometry {
   int margin_x = 0;  // the row's first cell, in units
@@ -52,19 +57,18 @@ struct RowGeometry {
 // A row begins at its left margin: the left column's line, blanks
 // included, comes first.
 RowGeometry geometry_of(const Row& row, const Paper& paper) {
-  const Mark* first = *std::min_element(row.begin(), row.end(),
-                                        [](const Mark* a, const Mark* b) { return a->x < b->x; });
+  const Mark* first = &*std::min_element(row.begin(), row.end(),
+                                         [](const Mark& a, const Mark& b) { return a.x < b.x; });
   RowGeometry g{first->x, first->advance};
   if (g.pitch <= 0) return g;
   g.cells = std::lround(columns_of(g.pitch, paper));
-  g.margin =
-      std::lround(static_cast<double>(first->x - paper.logical_left * kUnitsPerDot) / g.pitch);
+  g.margin = nearest(first->x - paper.logical_left * kUnitsPerDot, g.pitch);
   return g;
 }
 
 // The cell of a mark, counted from the row's margin.
 long cell_of(const Mark& mark, const RowGeometry& g) {
-  return std::lround(static_cast<double>(mark.x - g.margin_x) / g.pitch);
+  return nearest(mark.x - g.margin_x, g.pitch);
 }
 
 // The column width of the rows that share this geometry. A row is the left
@@ -76,16 +80,22 @@ long cell_of(const Mark& mark, const RowGeometry& g) {
 long column_width(const std::vector<Row>& rows, const RowGeometry& g) {
   const long widest = (g.cells - g.margin - 1) / 2;
   if (widest < 1) return 0;
-  std::vector<bool> inked(static_cast<std::size_t>(2 * widest + 1), false);
+  std::vector<char> inked(static_cast<std::size_t>(2 * widest + 1), false);
   long last = 0;
-  for (const Row& row : rows)
-    for (const Mark* mark : row) {
-      if (!mark->glyph->has_ink) continue;
-      const long cell = cell_of(*mark, g);
+  for (const Row& row : rows) {
+    // Marks a pitch apart are a cell apart, which spares a division for
+    // most of them: no mark stands left of the row's margin.
+    long x = LONG_MIN / 2;
+    long cell = 0;
+    for (const Mark& mark : row) {
+      cell = mark.x - x == g.pitch ? cell + 1 : cell_of(mark, g);
+      x = mark.x;
+      if (!mark.glyph->has_ink) continue;
       last = std::max(last, cell);
       if (cell >= 0 && cell < static_cast<long>(inked.size()))
         inked[static_cast<std::size_t>(cell)] = true;
     }
+  }
   const long narrowest = std::max(1L, (last + 1) / 2);
   for (long width = widest; width >= narrowest; --width)
     if (!inked[static_cast<std::size_t>(width)]) return width;
@@ -103,35 +113,41 @@ int right_column_start(const RowGeometry& g, long width) {
 
 // The rows, top down: each a run of the sorted marks that share a baseline.
 struct Rows {
-  std::vector<const Mark*> marks;           // by baseline, top down
-  std::vector<std::size_t> starts;          // where each row begins in marks
+  std::vector<Mark> sorted;          // the marks by baseline, when they came out of order
+  std::span<const Mark> marks;       // by baseline, top down
+  std::vector<std::size_t> starts;   // where each row begins in marks
   std::size_t size() const { return starts.size(); }
   Row row(std::size_t i) const {
     const std::size_t end = i + 1 < starts.size() ? starts[i + 1] : marks.size();
-    return Row(marks.begin() + static_cast<long>(starts[i]), marks.begin() + static_cast<long>(end));
+    return marks.subspan(starts[i], end - starts[i]);
   }
-  int y(std::size_t i) const { return marks[starts[i]]->y; }
+  int y(std::size_t i) const { return marks[starts[i]].y; }
 };
+
+// Where each row begins among marks: the marks that share a baseline.
+// Returns false when a baseline comes above the one before.
+bool find_rows(std::span<const Mark> marks, std::vector<std::size_t>& starts) {
+  bool sorted = true;
+  for (std::size_t i = 0; i < marks.size(); ++i)
+    if (i == 0 || marks[i].y != marks[i - 1].y) {
+      sorted = sorted && (i == 0 || marks[i].y > marks[i - 1].y);
+      starts.push_back(i);
+    }
+  return sorted;
+}
 
 // A TESSEL page arrives row by row, top down; anything else is sorted,
 // the marks of a row keeping the order they came in.
 Rows rows_of(const Page& page) {
   Rows rows;
-  rows.marks.reserve(page.marks.size());
-  bool sorted = true;
-  for (const Mark& mark : page.marks) {
-    if (rows.marks.empty() || mark.y != rows.marks.back()->y) {
-      sorted = sorted && (rows.marks.empty() || mark.y > rows.marks.back()->y);
-      rows.starts.push_back(rows.marks.size());
-    }
-    rows.marks.push_back(&mark);
-  }
-  if (sorted) return rows;
-  std::stable_sort(rows.marks.begin(), rows.marks.end(),
-                   [](const Mark* a, const Mark* b) { return a->y < b->y; });
+  rows.marks = page.marks;
+  if (find_rows(rows.marks, rows.starts)) return rows;
+  rows.sorted = page.marks;
+  std::stable_sort(rows.sorted.begin(), rows.sorted.end(),
+                   [](const Mark& a, const Mark& b) { return a.y < b.y; });
+  rows.marks = rows.sorted;
   rows.starts.clear();
-  for (std::size_t i = 0; i < rows.marks.size(); ++i)
-    if (i == 0 || rows.marks[i]->y != rows.marks[i - 1]->y) rows.starts.push_back(i);
+  find_rows(rows.marks, rows.starts);
   return rows;
 }
 
@@ -148,7 +164,7 @@ bool last_row_is_footer(const Rows& rows) {
 }  // namespace
 
 ReadingOrder reading_order(const Page& page, const Paper& paper) {
-  const Rows rows = rows_of(page);
+  Rows rows = rows_of(page);
   ReadingOrder order;
   order.marks.reserve(page.marks.size());
   const std::size_t body = rows.size() - (last_row_is_footer(rows) ? 1 : 0);
@@ -172,7 +188,7 @@ ReadingOrder reading_order(const Page& page, const Paper& paper) {
     const int split = std::find_if(splits.begin(), splits.end(), [&](const auto& s) {
                         return s.first == geometry[i];
                       })->second;
-    for (const Mark* mark : row) (mark->x < split ? order.marks : right).push_back(mark);
+    for (const Mark& mark : row) (mark.x < split ? order.marks : right).push_back(&mark);
     if (i == 0) continue;
     const int pitch = (to_dot(rows.y(i)) - to_dot(rows.y(i - 1))) * kUnitsPerDot;
     order.least_pitch = i == 1 ? pitch : std::min(order.least_pitch, pitch);
@@ -182,9 +198,9 @@ ReadingOrder reading_order(const Page& page, const Paper& paper) {
   order.marks.insert(order.marks.end(), right.begin(), right.end());
   order.footer = order.marks.size();
   if (body < rows.size()) {
-    const Row footer = rows.row(body);
-    order.marks.insert(order.marks.end(), footer.begin(), footer.end());
+    for (const Mark& mark : rows.row(body)) order.marks.push_back(&mark);
   }
+  order.sorted = std::move(rows.sorted);
   return order;
 }
 

@@ -19,7 +19,8 @@ namespace tessel::render {
 // between the columns blank on every row of that pitch and margin. Within a
 // column's line the marks keep the order they came in.
 struct ReadingOrder {
-  std::vector<const Mark*> marks;
+  std::vector<const Mark*> marks;  // into the page, or into sorted
+  std::vector<Mark> sorted;  // the page's marks by baseline, when they came out of order
   std::size_t right = 0;   // where the right column starts in marks
   std::size_t footer = 0;  // where the footer starts; marks.size() when none
   // The least and greatest distance between the baselines of successive
