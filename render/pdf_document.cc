@@ -2,9 +2,11 @@
 
 #include <libdeflate.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <memory>
 #include <system_error>
 
 #include "render/render_error.h"
@@ -17,8 +19,36 @@ namespace {
 // twice as fast as zlib's fastest (see bench/render); higher levels cost
 // several times the time for 2%.
 constexpr int kCompression = 6;
-constexpr std::size_t kQueueLimit = 4;
+constexpr std::size_t kQueueLimit = 16;
 constexpr std::size_t kObjectsPerStream = 100;
+constexpr unsigned kMostWorkers = 4;
+
+struct CompressorDeleter {
+  void operator()(libdeflate_compressor* compressor) const {
+    libdeflate_free_compressor(compressor);
+  }
+};
+using Compressor = std::unique_ptr<libdeflate_compressor, CompressorDeleter>;
+
+Compressor new_compressor() {
+  Compressor compressor(libdeflate_alloc_compressor(kCompression));
+  if (!compressor) throw RenderError("cannot start the compressor");
+  return compressor;
+}
+
+std::string deflate(libdeflate_compressor* compressor, std::string_view data) {
+  std::string compressed(libdeflate_zlib_compress_bound(compressor, data.size()), '\0');
+  const std::size_t size = libdeflate_zlib_compress(compressor, data.data(), data.size(),
+                                                    compressed.data(), compressed.size());
+  if (size == 0) throw RenderError("cannot compress a stream");
+  compressed.resize(size);
+  return compressed;
+}
+
+// Compresses the job's data if it asks for that; it is then ready.
+void prepare(std::string& body, bool compress, libdeflate_compressor* compressor) {
+  if (compress) body = deflate(compressor, body);
+}
 
 }  // namespace
 
@@ -45,13 +75,13 @@ void append_number(std::string& to, double value) {
 }
 
 PdfDocument::PdfDocument(ByteWriter& out) : out_(out), offsets_(2, 0) {
-  compressor_ = libdeflate_alloc_compressor(kCompression);
-  if (!compressor_) throw RenderError("cannot start the compressor");
+  compressor_ = new_compressor().release();
   // Under a process or memory limit no thread may start; objects are then
   // compressed and written in turn, the same bytes.
+  const unsigned workers = std::clamp(std::thread::hardware_concurrency(), 1u, kMostWorkers);
   try {
     BlockedSignals signals_stay_on_the_main_thread;
-    worker_ = std::thread([this] { work(); });
+    while (workers_.size() < workers) workers_.emplace_back([this] { work(); });
   } catch (const std::system_error&) {
   }
 }
@@ -60,20 +90,21 @@ PdfDocument::~PdfDocument() {
   {
     std::lock_guard lock(mutex_);
     closing_ = true;
-    queue_.clear();
   }
   changed_.notify_all();
-  if (worker_.joinable()) worker_.join();
+  for (std::thread& worker : workers_) worker.join();
   libdeflate_free_compressor(compressor_);
 }
 
 int PdfDocument::reserve() { return ++reserved_; }
 
 void PdfDocument::enqueue(Job job) {
-  if (!worker_.joinable()) {
+  if (workers_.empty()) {
+    prepare(job.body, job.compress, compressor_);
     write_job(job);
     return;
   }
+  job.taken = job.ready = !job.compress;
   std::unique_lock lock(mutex_);
   changed_.wait(lock, [this] { return queue_.size() < kQueueLimit || failure_; });
   if (failure_) std::rethrow_exception(failure_);
@@ -81,29 +112,54 @@ void PdfDocument::enqueue(Job job) {
   changed_.notify_all();
 }
 
+// Each worker writes the first job once it is ready, when no other worker
+// is writing, and otherwise compresses the first job nobody has taken.
 void PdfDocument::work() {
-  for (;;) {
-    std::unique_lock lock(mutex_);
-    changed_.wait(lock, [this] { return !queue_.empty() || closing_; });
-    if (queue_.empty()) return;
-    Job job = std::move(queue_.front());
-    queue_.pop_front();
-    busy_ = true;
-    lock.unlock();
-    try {
-      write_job(job);
-    } catch (...) {
-      lock.lock();
-      failure_ = std::current_exception();
-      queue_.clear();
-      busy_ = false;
-      changed_.notify_all();
-      return;
-    }
-    lock.lock();
-    busy_ = false;
+  std::unique_lock lock(mutex_);
+  Compressor compressor;
+  try {
+    compressor = new_compressor();
+  } catch (...) {
+    failure_ = std::current_exception();
     changed_.notify_all();
+    return;
   }
+  while (!closing_ && !failure_) {
+    try {
+      if (!take_work(lock, compressor.get())) changed_.wait(lock);
+    } catch (...) {
+      if (!lock.owns_lock()) lock.lock();
+      failure_ = std::current_exception();
+      changed_.notify_all();
+    }
+  }
+}
+
+// Does one piece of work, unlocking while it runs; false when there is
+// none for this worker.
+bool PdfDocument::take_work(std::unique_lock<std::mutex>& lock,
+                            libdeflate_compressor* compressor) {
+  if (!writing_ && !queue_.empty() && queue_.front().ready) {
+    const Job job = std::move(queue_.front());
+    queue_.pop_front();
+    writing_ = true;
+    changed_.notify_all();
+    lock.unlock();
+    write_job(job);
+    lock.lock();
+    writing_ = false;
+    changed_.notify_all();
+    return true;
+  }
+  auto job = std::find_if(queue_.begin(), queue_.end(), [](const Job& j) { return !j.taken; });
+  if (job == queue_.end()) return false;
+  job->taken = true;
+  lock.unlock();
+  prepare(job->body, true, compressor);
+  lock.lock();
+  job->ready = true;
+  changed_.notify_all();
+  return true;
 }
 
 void PdfDocument::begin(int number) {
@@ -162,6 +218,7 @@ void PdfDocument::stream(int number, std::string_view entries, std::string_view 
   enqueue(std::move(job));
 }
 
+// Writes the job, its stream compressed already where it asks for that.
 void PdfDocument::write_job(const Job& job) {
   if (!job.is_stream) {
     begin(job.number);
@@ -169,7 +226,7 @@ void PdfDocument::write_job(const Job& job) {
     out_.write("\nendobj\n");
     return;
   }
-  std::string_view body = job.compress ? deflate(job.body) : std::string_view(job.body);
+  const std::string& body = job.body;
   begin(job.number);
   std::string head = "<<";
   head += job.entries;
@@ -182,20 +239,12 @@ void PdfDocument::write_job(const Job& job) {
   out_.write("\nendstream\nendobj\n");
 }
 
-std::string_view PdfDocument::deflate(std::string_view data) {
-  compressed_.resize(libdeflate_zlib_compress_bound(compressor_, data.size()));
-  const std::size_t size = libdeflate_zlib_compress(compressor_, data.data(), data.size(),
-                                                    compressed_.data(), compressed_.size());
-  if (size == 0) throw RenderError("cannot compress a stream");
-  return {compressed_.data(), size};
-}
-
 void PdfDocument::finish(int info) {
   flush_objects();
   const int xref_number = reserve();
   {
     std::unique_lock lock(mutex_);
-    changed_.wait(lock, [this] { return (queue_.empty() && !busy_) || failure_; });
+    changed_.wait(lock, [this] { return (queue_.empty() && !writing_) || failure_; });
     if (failure_) std::rethrow_exception(failure_);
   }
   const auto size = static_cast<std::size_t>(reserved_) + 1;
@@ -224,7 +273,9 @@ void PdfDocument::finish(int info) {
   dictionary += " /W [1 5 2] /Root 1 0 R /Info ";
   append_integer(dictionary, info);
   dictionary += " 0 R";
-  write_job(Job{xref_number, true, true, dictionary, entries});
+  Job cross_reference{xref_number, true, true, dictionary, entries};
+  prepare(cross_reference.body, true, compressor_);
+  write_job(cross_reference);
   std::string tail = "startxref\n";
   append_integer(tail, static_cast<std::int64_t>(xref));
   tail += "\n%%EOF\n";

@@ -24,9 +24,10 @@ namespace tessel::render {
 // object streams, a hundred to a stream, and the cross-reference is a
 // compressed stream too: a page then costs a few bytes beside its content.
 // Object 1 is the catalog and 2 the page tree, by convention of this writer.
-// Objects are compressed and written on a thread of their own, in the order
-// they were given, so that compressing one page overlaps drawing the next;
-// a few objects wait at most.
+// Streams are compressed on worker threads, several at once, and the
+// workers write the objects in the order they were given, one at a time:
+// compressing pages then keeps up with drawing them. A few objects wait at
+// most.
 class PdfDocument {
  public:
   static constexpr int kCatalog = 1;
@@ -52,7 +53,9 @@ class PdfDocument {
     bool is_stream = false;
     bool compress = false;
     std::string entries;  // a stream's dictionary entries
-    std::string body;     // an object's body or a stream's data
+    std::string body;     // an object's body or a stream's data, compressed once ready
+    bool taken = false;   // a worker is compressing it, or has
+    bool ready = false;   // all that is left is to write it
   };
 
   // Where an object gathered into an object stream is.
@@ -64,9 +67,9 @@ class PdfDocument {
   void flush_objects();
   void enqueue(Job job);
   void work();
+  bool take_work(std::unique_lock<std::mutex>& lock, libdeflate_compressor* compressor);
   void write_job(const Job& job);
   void begin(int number);
-  std::string_view deflate(std::string_view data);
 
   ByteWriter& out_;
   bool started_ = false;
@@ -76,16 +79,15 @@ class PdfDocument {
   std::vector<std::pair<int, std::size_t>> gathered_;  // the next object stream's objects,
                                                        // and where their bodies start
   std::string gathered_bodies_;
-  libdeflate_compressor* compressor_ = nullptr;
-  std::string compressed_;
+  libdeflate_compressor* compressor_ = nullptr;  // the calling thread's
 
   std::mutex mutex_;
   std::condition_variable changed_;
-  std::deque<Job> queue_;
-  bool busy_ = false;  // the worker is writing a job it took off the queue
+  std::deque<Job> queue_;  // a job's place holds while a worker compresses it
+  bool writing_ = false;   // a worker is writing a job it took off the queue
   bool closing_ = false;
   std::exception_ptr failure_;
-  std::thread worker_;
+  std::vector<std::thread> workers_;
 };
 
 // A number as PDF writes it: at most two decimals, no trailing zeros.

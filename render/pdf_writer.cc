@@ -162,17 +162,18 @@ std::string PdfWriter::content(const Page& page) {
   TextBuilder text;
   const ReadingOrder reading = reading_order(page, paper_);
   const std::vector<const Mark*>& order = reading.marks;
-  for (std::size_t row = 0, end = 0; row < order.size(); row = end) {
+  for (std::size_t line = 0; line < reading.lines.size(); ++line) {
+    const std::size_t row = reading.lines[line];
+    const std::size_t end = line + 1 < reading.lines.size() ? reading.lines[line + 1] : order.size();
     // The right column's glyphs come from its own face of each font, which
     // text extraction sees at another size (see PdfFonts::face).
     const bool right_column = row >= reading.right && row < reading.footer;
-    std::size_t drawn = row;  // past the row's last ink
-    const int row_y = order[row]->y;
-    for (end = row; end < order.size() && order[end]->y == row_y; ++end)
-      if (order[end]->glyph->has_ink) drawn = end + 1;
-    const int y = (paper_.height - to_dot(row_y)) * kUnitsPerDot;
+    std::size_t drawn = end;  // past the row's last ink
+    while (drawn > row && !order[drawn - 1]->glyph->has_ink) --drawn;
+    const int y = (paper_.height - to_dot(order[row]->y)) * kUnitsPerDot;
     int pen = INT_MIN;
     int font = -1, face = -1, size = 0;  // the PDF font of the glyph before
+    int advance = -1, pitch = 0;         // its advance, and that in whole dots
     // On the dot the printer puts it, so that its rectangles fall on whole
     // pixels at 300 dpi.
     int next_x = drawn > row ? to_dot(order[row]->x) * kUnitsPerDot : 0;
@@ -183,7 +184,10 @@ std::string PdfWriter::content(const Page& page) {
       const bool last = i + 1 == drawn;
       if (!last) next_x = to_dot(order[i + 1]->x) * kUnitsPerDot;
       if (!ink && pen != INT_MIN && std::abs(pen - x) <= kSlack) x = pen;
-      const int pitch = to_dot(mark.advance) * kUnitsPerDot;
+      if (mark.advance != advance) {
+        advance = mark.advance;
+        pitch = to_dot(advance) * kUnitsPerDot;
+      }
       int width = pitch;
       if (!last && (order[i + 1]->glyph->has_ink || !ink)) {
         const int to_next = next_x - x;

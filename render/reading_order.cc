@@ -183,12 +183,28 @@ ReadingOrder reading_order(const Page& page, const Paper& paper) {
     splits.emplace_back(geometry[i],
                         right_column_start(geometry[i], column_width(alike, geometry[i])));
   }
+  struct Part {
+    std::size_t begin, end;
+    int y;
+  };
+  std::vector<Part> right_lines;
+  int last_y = 0;
+  // A line begins where a row's part does, unless it carries on the line
+  // before on the same baseline.
+  auto add_line = [&](std::size_t begin, std::size_t end, int y) {
+    if (end == begin || (!order.lines.empty() && y == last_y)) return;
+    order.lines.push_back(begin);
+    last_y = y;
+  };
   for (std::size_t i = 0; i < body; ++i) {
     const Row row = rows.row(i);
     const int split = std::find_if(splits.begin(), splits.end(), [&](const auto& s) {
                         return s.first == geometry[i];
                       })->second;
+    const std::size_t left_begin = order.marks.size(), right_begin = right.size();
     for (const Mark& mark : row) (mark.x < split ? order.marks : right).push_back(&mark);
+    add_line(left_begin, order.marks.size(), rows.y(i));
+    right_lines.push_back({right_begin, right.size(), rows.y(i)});
     if (i == 0) continue;
     const int pitch = (to_dot(rows.y(i)) - to_dot(rows.y(i - 1))) * kUnitsPerDot;
     order.least_pitch = i == 1 ? pitch : std::min(order.least_pitch, pitch);
@@ -196,9 +212,12 @@ ReadingOrder reading_order(const Page& page, const Paper& paper) {
   }
   order.right = order.marks.size();
   order.marks.insert(order.marks.end(), right.begin(), right.end());
+  for (const Part& part : right_lines)
+    add_line(order.right + part.begin, order.right + part.end, part.y);
   order.footer = order.marks.size();
   if (body < rows.size()) {
     for (const Mark& mark : rows.row(body)) order.marks.push_back(&mark);
+    add_line(order.footer, order.marks.size(), rows.y(body));
   }
   order.sorted = std::move(rows.sorted);
   return order;

@@ -21,6 +21,8 @@ namespace tessel::render {
 struct ReadingOrder {
   std::vector<const Mark*> marks;  // into the page, or into sorted
   std::vector<Mark> sorted;  // the page's marks by baseline, when they came out of order
+  // Where each line begins in marks: a run of marks on one baseline.
+  std::vector<std::size_t> lines;
   std::size_t right = 0;   // where the right column starts in marks
   std::size_t footer = 0;  // where the footer starts; marks.size() when none
   // The least and greatest distance between the baselines of successive
