@@ -261,6 +261,9 @@ TEST(PrinterTest, LimitsOnWhatAStreamPilesUp) {
     std::string message;
   } cases[] = {
       {kDefaults + overprinted, "a page of more than 1000000 characters" + at(2000000)},
+      // With no advance, a run of plain characters piles up on one spot.
+      {kDefaults + "\x1b&k0H" + std::string(1000001, 'A'),
+       "a page of more than 1000000 characters" + at(5 + 1000000)},
       {kDefaults + form_feeds + "\f", "more than 100000 pages" + at(100000)},
       {kDefaults + form_feeds + "A", "more than 100000 pages" + at(100001)},
       {kDefaults + form_feeds + "A\x1b" "E", "more than 100000 pages" + at(100001)},
