@@ -108,6 +108,58 @@ std::string glyph_procedure(const Glyph& glyph, int advance) {
 // size (see PdfFonts::face), whatever the text uses.
 constexpr int kSizingCode = 0;
 
+// The sizes text extraction is to see for a font's faces (see
+// PdfFonts::face), in units, for glyphs a cell of `cell` units apart.
+// poppler (22.12) pulls a word into a block within 0.7 sizes of the
+// block's edge, so a blank must be under that; it writes a space between
+// two words only across more than 0.15 sizes, and takes rows closer than
+// half a size for one, so no face may be larger than either allows. It
+// joins lines below one another within 1.5 sizes, and never words whose
+// sizes differ by more than 60%: the right face is 2.55 times the left,
+// and the columns stay apart however close they come. Where the rows are
+// too far apart for the left face to join them, each of its lines stands
+// alone, which still reads in order. Where they are too close for a blank
+// to part words in faces so far apart, the faces are 30% apart, more than
+// the fifth of a size within which poppler pulls lone words across a wider
+// gap, and the gap alone parts the columns: a full left row's last glyph
+// is a dot wide (see PdfWriter::content), which leaves two cells less a
+// dot there. The footer, on a line of its own, takes the largest size
+// that still parts its words, so that it holds together across the blanks
+// between its parts, and joins no column: 2.55 times the right face, or
+// else one whose half does not reach the row above it, 5% or more from
+// the others.
+struct SizeBounds {
+  double parts_words;  // the largest size across which a blank still parts two words
+  double largest;      // ... that also keeps the rows apart
+  double joined;       // the least size that pulls a word across a blank
+};
+
+SizeBounds size_bounds(double cell, int least_pitch) {
+  // A blank is a cell give or take the dot a word's last letter may round.
+  const double least_blank = cell - kUnitsPerDot, most_blank = cell + kUnitsPerDot;
+  const double parts_words = least_blank / 0.15 / 1.05;
+  return {parts_words, std::min(parts_words, 2.0 * least_pitch * 0.97), most_blank / 0.7 * 1.05};
+}
+
+constexpr double kFarApart = 2.55, kNearApart = 1.3;
+
+template <typename Font>
+std::array<double, 3> face_sizes(double cell, const Font& font) {
+  const SizeBounds bounds = size_bounds(cell, font.least_pitch);
+  double left = 0, right = 0;
+  if (PdfFonts::faces_far_apart(cell, font.least_pitch)) {
+    left = std::min(std::max(bounds.joined, font.greatest_pitch / 1.5 * 1.03),
+                    bounds.largest / kFarApart);
+    right = left * kFarApart;
+  } else {
+    right = std::min(bounds.largest, 2 * (cell - kUnitsPerDot) / 0.7 / 1.05);
+    left = right / kNearApart;
+  }
+  if (bounds.parts_words >= right * kFarApart) return {left, right, bounds.parts_words};
+  const double footer = std::min(bounds.parts_words, 4.0 * font.least_pitch * 0.97);
+  return {left, right, footer > right * 1.06 ? footer : right / 1.06};
+}
+
 // Codes for a character's other advances, best first: those least likely
 // to be wanted for a character of their own, then the line ends, which a
 // string must escape, and printable ASCII last, so that the content keeps
@@ -125,6 +177,11 @@ constexpr auto kSpareCodes = [] {
 }();
 
 }  // namespace
+
+bool PdfFonts::faces_far_apart(double cell, int least_pitch) {
+  const SizeBounds bounds = size_bounds(cell, least_pitch);
+  return bounds.largest / kFarApart >= bounds.joined;
+}
 
 int PdfFonts::open_font(const SoftFont& font, int pitch) {
   int slot = -1;
@@ -156,7 +213,7 @@ int PdfFonts::open_font(const SoftFont& font, int pitch) {
 // A new PDF font for the slot's soft font, with no codes yet.
 void PdfFonts::start_pdf_font(OpenFont& open) {
   open.index = static_cast<int>(fonts_.size());
-  fonts_.push_back(Font{document_.reserve(), open.size});
+  fonts_.push_back(Font{{}, open.size});
   open.first_variant.fill(-1);
   open.variants.clear();
   open.codes.fill(Code{});
@@ -326,20 +383,10 @@ void PdfFonts::write_pdf_font(const OpenFont& open) {
   const std::string tail = widths + "]\n/Resources << >> /ToUnicode " + std::to_string(to_unicode) +
                            " 0 R";
 
-  // The sizes text extraction is to see (see face()): the left face's
-  // lines hold together within 1.5 sizes whatever the dots' rounding makes
-  // of the pitch, the right face's stay apart at half a size, and the two
-  // sizes differ by more than 60% of either. A blank must still part two
-  // words in both: poppler takes a gap over 0.7 sizes for the edge of a
-  // column, and one under about a fifth of a size for no space at all.
-  // Without a known pitch, or with no room between those bounds, both
-  // faces take the pitch.
-  const double blank = open.nominal;
-  const double left_size = std::max(font.greatest_pitch / 1.5 * 1.03, blank / 0.7 * 1.05);
-  const double right_size = std::min(2.0 * font.least_pitch * 0.97, blank / 0.2);
-  const bool sized = font.least_pitch > 0 && right_size > left_size * 2.55 && top > 0;
-  for (const bool right_face : {false, true}) {
-    if (right_face && font.right_object == 0) break;
+  const std::array<double, 3> sizes = face_sizes(open.nominal, font);
+  const bool sized = font.least_pitch > 0 && top > 0;
+  for (std::size_t face = 0; face < font.objects.size(); ++face) {
+    if (font.objects[face] == 0) continue;
     std::string body = head;
     if (!sized) {
       append_integer(body, open.nominal);
@@ -347,17 +394,16 @@ void PdfFonts::write_pdf_font(const OpenFont& open) {
     } else {
       // Text extraction takes code 0's width as half the size, and the
       // descriptor's ascent and descent as shares of it.
-      const double size = right_face ? right_size : left_size;
-      append_integer(body, static_cast<std::int64_t>(size / 2));
+      append_integer(body, static_cast<std::int64_t>(sizes[face] / 2));
       char reach[64];
-      std::snprintf(reach, sizeof reach, "/Ascent %.0f /Descent %.0f", 1000.0 * top / size,
-                    1000.0 * bottom / size);
+      std::snprintf(reach, sizeof reach, "/Ascent %.0f /Descent %.0f", 1000.0 * top / sizes[face],
+                    1000.0 * bottom / sizes[face]);
       body += ' ' + tail + "\n/FontDescriptor << /Type /FontDescriptor /FontName /TESSEL /Flags 4 " +
               "/FontBBox [" + std::to_string(left) + ' ' + std::to_string(bottom) + ' ' +
               std::to_string(right) + ' ' + std::to_string(top) + "] /ItalicAngle 0 " + reach +
               " /CapHeight 0 /StemV 0 >> >>";
     }
-    document_.object(right_face ? font.right_object : font.object, body);
+    document_.object(font.objects[face], body);
   }
 }
 

@@ -69,27 +69,30 @@ class PdfFonts {
     }
     return find_glyph(font, glyph, width, pitch);
   }
-  // Each PDF font has two faces, two font dictionaries that draw the same:
-  // one for the left column (and the footer), one for the right. Text
-  // extraction (poppler's) guesses a Type 3 font's size from its first
-  // code's width, and joins words into one block across a gap narrower
+  // Each PDF font has three faces, font dictionaries that draw the same:
+  // one for the left column, one for the right and one for the footer.
+  // Text extraction (poppler's) guesses a Type 3 font's size from its
+  // first code's width, joins words into one block across a gap narrower
   // than some fraction of that size, and lines below one another within
-  // one and a half sizes, but never words whose sizes differ by more than
-  // 60%. A TESSEL page's line pitch is often more than twice the gap
-  // between its columns, so no one size keeps a column's lines together
-  // and the columns apart: each face begins with a code that draws nothing
-  // and whose width sets that size, the left face's 0.7 line pitches and
-  // the right face's 1.9, and says in its descriptor how far the glyphs
-  // reach above and below the baseline at that size. See write_faces.
-  int face(int index, bool right_column) {
-    if (!right_column) return 2 * index;
+  // one and a half sizes, but only lines of sizes within 5%. Each face
+  // begins with a code that draws nothing and whose width sets its size,
+  // and says in its descriptor how far the glyphs reach above and below
+  // the baseline at that size, so that the columns and the footer are read
+  // apart and in turn. See write_pdf_font.
+  enum class Face { left, right, footer };
+  // Whether a font's faces can be far enough apart in size that no gap
+  // between the columns joins them, for glyphs a cell of `cell` units
+  // apart on rows `least_pitch` units apart; if not, the gap must (see
+  // PdfWriter::content).
+  static bool faces_far_apart(double cell, int least_pitch);
+  int face(int index, Face face) {
     Font& font = fonts_[static_cast<std::size_t>(index)];
-    if (font.right_object == 0) font.right_object = document_.reserve();
-    return 2 * index + 1;
+    const auto k = static_cast<std::size_t>(face);
+    if (font.objects[k] == 0) font.objects[k] = document_.reserve();
+    return 3 * index + static_cast<int>(k);
   }
   int object(int face) const {
-    const Font& font = fonts_[static_cast<std::size_t>(face / 2)];
-    return face % 2 == 0 ? font.object : font.right_object;
+    return fonts_[static_cast<std::size_t>(face / 3)].objects[static_cast<std::size_t>(face % 3)];
   }
   // Notes that a page whose rows are these distances apart uses the font.
   void used_at_pitch(int index, int least, int greatest) {
@@ -105,9 +108,8 @@ class PdfFonts {
 
  private:
   struct Font {
-    int object = 0;
+    std::array<int, 3> objects{};  // by Face; 0 until a face is used
     int size = 0;
-    int right_object = 0;  // 0 until the right column uses the font
     int least_pitch = 0;  // of the rows it was used on; 0: none known
     int greatest_pitch = 0;
   };

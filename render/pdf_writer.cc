@@ -1,5 +1,6 @@
 #include "render/pdf_writer.h"
 
+#include <algorithm>
 #include <array>
 #include <climits>
 #include <cstdlib>
@@ -144,6 +145,24 @@ std::string points(int dots) {
   return number;
 }
 
+// The width of a row's last glyph, which takes the pen nowhere; text
+// extraction (see PdfFonts::face) sees a line end where it does. Where the
+// font's faces cannot part the columns by size alone, a left row that
+// comes within two cells of the right column ends a dot into its last
+// glyph, so that the columns stand two cells apart however full the row.
+// The footer's reaches a cell into the right column, so that the footer is
+// read below both columns rather than beside the left one.
+int row_end_width(PdfFonts::Face face, int x, int pitch, int width, int right_column_x,
+                  int least_pitch) {
+  if (right_column_x == INT_MAX) return width;
+  if (face == PdfFonts::Face::left && right_column_x - x < 3 * pitch &&
+      !PdfFonts::faces_far_apart(pitch, least_pitch))
+    return kUnitsPerDot;
+  if (face == PdfFonts::Face::footer && x + width < right_column_x + pitch)
+    return right_column_x + pitch - x;
+  return width;
+}
+
 }  // namespace
 
 PdfWriter::PdfWriter(ByteWriter& out, const Paper& paper, DocumentInfo info)
@@ -162,12 +181,17 @@ std::string PdfWriter::content(const Page& page) {
   TextBuilder text;
   const ReadingOrder reading = reading_order(page, paper_);
   const std::vector<const Mark*>& order = reading.marks;
+  int right_column_x = INT_MAX;
+  for (std::size_t i = reading.right; i < reading.footer; ++i)
+    right_column_x = std::min(right_column_x, to_dot(order[i]->x) * kUnitsPerDot);
   for (std::size_t line = 0; line < reading.lines.size(); ++line) {
     const std::size_t row = reading.lines[line];
     const std::size_t end = line + 1 < reading.lines.size() ? reading.lines[line + 1] : order.size();
-    // The right column's glyphs come from its own face of each font, which
-    // text extraction sees at another size (see PdfFonts::face).
-    const bool right_column = row >= reading.right && row < reading.footer;
+    // Each column and the footer draw with their own face of each font,
+    // which text extraction sees at its own size (see PdfFonts::face).
+    const PdfFonts::Face column_face = row < reading.right    ? PdfFonts::Face::left
+                                       : row < reading.footer ? PdfFonts::Face::right
+                                                              : PdfFonts::Face::footer;
     std::size_t drawn = end;  // past the row's last ink
     while (drawn > row && !order[drawn - 1]->glyph->has_ink) --drawn;
     const int y = (paper_.height - to_dot(order[row]->y)) * kUnitsPerDot;
@@ -193,11 +217,12 @@ std::string PdfWriter::content(const Page& page) {
         const int to_next = next_x - x;
         if (std::abs(to_next - pitch) <= kSlack) width = to_next;
       }
+      if (last) width = row_end_width(column_face, x, pitch, width, right_column_x, reading.least_pitch);
       const PdfGlyph glyph = fonts_.glyph(*mark.font, *mark.glyph, width, mark.advance);
       if (glyph.font != font) {
         font = glyph.font;
         fonts_.used_at_pitch(font, reading.least_pitch, reading.greatest_pitch);
-        face = fonts_.face(font, right_column);
+        face = fonts_.face(font, column_face);
         size = fonts_.size(font);
       }
       text.add({face, glyph.code}, size, x, y, width);

@@ -231,16 +231,19 @@ TEST_F(RenderE2eTest, PdfGivesTheTextPagesAndOneType3Font) {
     ++all;
     if (line.find("Type 3") != std::string::npos && line.find(" yes ") != std::string::npos) ++type3;
   }
-  // One font, with a face for each column.
-  EXPECT_EQ(all, 2) << fonts.out;
-  EXPECT_EQ(type3, 2) << fonts.out;
+  // One font, with a face for each column and one for the footer.
+  EXPECT_EQ(all, 3) << fonts.out;
+  EXPECT_EQ(type3, 3) << fonts.out;
 
   Result text = shell("pdftotext -layout " + path("job.pdf") + " -");
   ASSERT_EQ(text.status, 0);
   for (const std::string& line : job_lines()) EXPECT_NE(text.out.find(line), std::string::npos) << line;
   EXPECT_NE(text.out.find("caf\xc3\xa9 \xe2\x94\x82 \xc3\x9f \xe2\x95\x94\xe2\x95\x90\xe2\x95\x97"),
             std::string::npos);
-  EXPECT_NE(text.out.find("job.txt   2"), std::string::npos);
+  // The last page's footer holds together as one line, however spaced.
+  const std::size_t footer = text.out.rfind("job.txt ");
+  ASSERT_NE(footer, std::string::npos) << text.out;
+  EXPECT_EQ(text.out.substr(text.out.find_first_not_of(' ', footer + 7), 2), "2\n") << text.out;
 }
 
 // Under a process limit the PDF writer's thread cannot start; the objects
@@ -502,9 +505,7 @@ int lines_intact(const std::string& text, int count) {
 // then the footer, on wide and narrow layouts, where full rows leave the
 // columns a cell apart, with a right margin, which the stream does not
 // tell, and with a pitch that fits letter and A4 rows alike; every line
-// keeps its blanks. Where no font size poppler could be given keeps both
-// the lines of a column together and a blank between words, its own
-// layout may read across the columns instead.
+// keeps its blanks.
 TEST_F(RenderE2eTest, PdfReadsColumnByColumn) {
   // Line 6 wraps in a 50-column layout: its first row fills the column.
   // Letter's 110 columns at 524 units are also a whole 107 on A4.
@@ -514,17 +515,17 @@ TEST_F(RenderE2eTest, PdfReadsColumnByColumn) {
   for (int i = 0; i < 250; ++i) expected[static_cast<std::size_t>(i)] = i;
   const struct {
     std::string paper, options, last_of_page_one;
-    bool poppler_layout_in_order;
     std::string full_row;  // a row that fills the left column, when one does
-  } layouts[] = {{"letter", "-N -L60 -W90", "L0119", false, ""},
-                 {"a4", "-N -L60 -W90", "L0119", false, ""},
-                 {"letter", "-N -L60 -W50 -M3", "L0093", true, kFullRow50},
-                 {"a4", "-N -L60 -W80 -R8", "L0119", false, ""},
-                 {"letter", "-N -L96 -W80", "L0191", true, ""},
-                 {"letter", "-N -L150 -W80", "L0249", true, ""},
-                 {"letter", "-N -L60 -W50", "L0093", true, kFullRow50}};
-  for (const auto& [paper, options, last_of_page_one, poppler_layout_in_order, full_row] :
-       layouts) {
+  } layouts[] = {{"letter", "-N -L60 -W90", "L0119", ""},
+                 {"a4", "-N -L60 -W90", "L0119", ""},
+                 {"letter", "-N -L60 -W50 -M3", "L0093", kFullRow50},
+                 {"a4", "-N -L60 -W80 -R8", "L0119", ""},
+                 {"letter", "-N -L96 -W80", "L0191", ""},
+                 {"letter", "-N -L150 -W80", "L0249", ""},
+                 {"letter", "-N -L50 -W80", "L0099", ""},
+                 {"letter", "-N -L200 -W50", "L0249", kFullRow50},
+                 {"letter", "-N -L60 -W50", "L0093", kFullRow50}};
+  for (const auto& [paper, options, last_of_page_one, full_row] : layouts) {
     SCOPED_TRACE(paper + " " + options);
     const std::string job = tessel(options, "job.txt", paper);
     ASSERT_EQ(shell(kRender + " --paper " + paper + " -o " + path("job.pdf") + " " + job).status, 0);
@@ -535,9 +536,7 @@ TEST_F(RenderE2eTest, PdfReadsColumnByColumn) {
       if (!full_row.empty()) {
         EXPECT_NE(text.out.find(full_row + "\n"), std::string::npos) << extract;
       }
-      if (extract == "pdftotext" && !poppler_layout_in_order) continue;
       EXPECT_EQ(line_numbers(text.out), expected) << extract;
-      if (extract == "pdftotext") continue;  // it puts the footer beside the left column
       const std::size_t footer = text.out.find("job.txt");
       EXPECT_GT(footer, text.out.find(last_of_page_one)) << extract;
       EXPECT_LT(footer, text.out.find("L", text.out.find(last_of_page_one) + 1)) << extract;

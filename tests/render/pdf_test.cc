@@ -149,12 +149,13 @@ TEST(PdfTest, OneType3FontWithAGlyphProcedurePerCharacterUsed) {
   const std::string pdf = all_objects(pdf_of(kJob));
   EXPECT_EQ(count(pdf, "/Subtype /Type3"), 1u);
   EXPECT_EQ(count(pdf, " d1\n"), 6u);
-  // Its width is half of 0.7 line pitches (31 dots).
+  // Its width is half the size that pulls a word across a blank of a cell
+  // and a dot (15 dots) within 0.7 sizes, with 5% to spare.
   EXPECT_NE(pdf.find("/Differences [0 /g29 41 /g29 65 /g41 /g42 /g43 92 /g5C 255 /g28 ]"),
             std::string::npos);
   std::string zeros;
   for (int code = 1; code < 41; ++code) zeros += "0 ";
-  EXPECT_NE(pdf.find("/FirstChar 0 /LastChar 255 /Widths [255 " + zeros + "336 0 "),
+  EXPECT_NE(pdf.find("/FirstChar 0 /LastChar 255 /Widths [270 " + zeros + "336 0 "),
             std::string::npos);
   EXPECT_NE(pdf.find(" 0 360 ]"), std::string::npos);
   EXPECT_NE(pdf.find("<41> <0041>"), std::string::npos);
