@@ -50,10 +50,13 @@ using tessel::Run;
 constexpr size_t kHeader = 12;
 constexpr unsigned char kEscapeMark = 254;
 
-// ESC, shift out and shift in would command the printer: they are stored
-// as the mark.
+// ESC, shift out and shift in would command the printer, and NUL, BEL and
+// VT would print nothing in their cell: they are stored as the mark.
 unsigned char stored(unsigned char byte) {
-  return byte == 27 || byte == 14 || byte == 15 ? kEscapeMark : byte;
+  switch (byte) {
+    case 27: case 14: case 15: case 0: case 7: case 11: return kEscapeMark;
+    default: return byte;
+  }
 }
 
 const std::string& scratch_dir() {
@@ -290,8 +293,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   run->print_into(std::make_unique<tessel::OutputStream>(std::move(memory)));
 
   // Lost-text check: only where the settings promise every byte a place.
-  bool keeps_everything = s.truncate_lines == 0 && s.fixpage == 0 && s.delimit_pages == 0 &&
-                          all_input.find('\0') == std::string::npos;
+  bool keeps_everything = s.truncate_lines == 0 && s.fixpage == 0 && s.delimit_pages == 0;
 
   tessel::Stop stop = run->open_first_input();
   checker.new_output(*run);  // the horizontal set-up of the first file

@@ -11,15 +11,20 @@
 namespace tessel {
 namespace {
 
-enum : int { kTab = 9, kLf = 10, kFf = 12, kCr = 13, kShiftOut = 14, kShiftIn = 15, kEsc = 27,
-             kBlank = 32 };
+enum : int { kNul = 0, kBel = 7, kTab = 9, kLf = 10, kVt = 11, kFf = 12, kCr = 13,
+             kShiftOut = 14, kShiftIn = 15, kEsc = 27, kBlank = 32 };
 
-// A byte that would command the printer rather than print: ESC starts a
-// command, and shift out and shift in switch it to another font for the
-// rest of the job. Each stands in its row as ESCAPE_MARK.
+// A byte that would not print in its cell: ESC starts a command, shift out
+// and shift in switch the printer to another font for the rest of the job,
+// and NUL, BEL and VT have no glyph and move nothing, so the rest of the
+// row would stand a cell to the left (and a NUL would end the row where it
+// is stored). Each stands in its row as ESCAPE_MARK.
 char stored_control_byte(char byte) {
-  bool commands = byte == kEsc || byte == kShiftOut || byte == kShiftIn;
-  return commands ? static_cast<char>(ESCAPE_MARK) : byte;
+  switch (byte) {
+    case kEsc: case kShiftOut: case kShiftIn: case kNul: case kBel: case kVt:
+      return static_cast<char>(ESCAPE_MARK);
+    default: return byte;
+  }
 }
 
 // Copies the bytes at from to to, up to the first control byte among the
@@ -103,34 +108,23 @@ class Composer {
 
  private:
   enum class Step { go_on, page_full, next_file, input_done, stopped };
-  static constexpr int kNoNul = ROW_BYTES;
 
   char* row() { return cs_.page.rows[cs_.current_row]; }
   // Ends the row's text where the next byte would go, and notes how long
-  // it is: up to the first NUL the row holds, if any.
+  // it is.
   void terminate_row() {
     row()[cs_.current_column] = '\0';
-    cs_.page.text_length[cs_.current_row] =
-        static_cast<uint8_t>(std::min<int>(cs_.current_column, nul_column_));
+    cs_.page.text_length[cs_.current_row] = static_cast<uint8_t>(cs_.current_column);
   }
-  void begin_row() {
-    cs_.current_column = 0;
-    nul_column_ = kNoNul;
-  }
+  void begin_row() { cs_.current_column = 0; }
   // Moves to column 0 of the next row; page_full after the last row.
   Step end_row() {
     ++cs_.current_row;
     begin_row();
     return cs_.current_row > last_row_ ? Step::page_full : Step::go_on;
   }
-  void note_nul(char byte, int column) {
-    if (byte == '\0') nul_column_ = std::min(nul_column_, column);
-  }
   // Stores a byte at the current column, which the caller knows has room.
-  void store(char byte) {
-    note_nul(byte, cs_.current_column);
-    row()[cs_.current_column++] = byte;
-  }
+  void store(char byte) { row()[cs_.current_column++] = byte; }
   bool page_untouched() const {
     return cs_.current_row == 0 && cs_.current_column == 0;
   }
@@ -169,9 +163,6 @@ class Composer {
   int width_;
   const int last_row_;
   uint16_t blank_run_ = 0;
-  // The column of the first NUL stored in the current row: the row's
-  // printed text ends there.
-  int nul_column_ = kNoNul;
 };
 
 PageEnd Composer::run() {
@@ -382,7 +373,6 @@ size_t Composer::take_tabs(const char* at, size_t available, char* to, int& colu
 // it to treat(). So, too, a plain byte that finds the row full.
 bool Composer::store_control_byte(char byte, char* to, int& column) {
   if (byte == kCr || byte == kFf || column == width_) return false;
-  note_nul(byte, column);
   to[column++] = stored_control_byte(byte);
   return true;
 }

@@ -19,8 +19,8 @@ constexpr unsigned char ESCAPE_MARK = 254;
 struct PageBuffer {
   char rows[2 * MAX_LINES_PER_PAGE][ROW_BYTES];
   // strlen(rows[r]), noted by whoever terminates the row, so that printing
-  // the page need not search every row for its end. A NUL that the input
-  // put in a row ends its text there, before the terminator.
+  // the page need not search every row for its end. No row holds a NUL of
+  // the input's: the composer stores it as ESCAPE_MARK.
   uint8_t text_length[2 * MAX_LINES_PER_PAGE];
 };
 

@@ -173,13 +173,14 @@ TEST(Pages, EveryByteValue) {
   box.write("all.bin", all);
   RunResult r = box.run({"-Z-", "all.bin"});
   EXPECT_EQ(r.exit_code, 0);
-  // Row 0 begins with NUL, so it prints empty, and ends at the LF after the
-  // TAB; row 1 holds VT and ends at FF; row 2 ends at CR; shift out, shift
-  // in and ESC stand as 254 and every other byte is printed as it is, 80 to
-  // a row.
+  // Row 0 ends at the LF after the TAB, which pads it to 16 columns; row 1
+  // holds VT and ends at FF; row 2 ends at CR. NUL, BEL, VT, shift out,
+  // shift in and ESC stand as 254, BS and every other byte is printed as it
+  // is, 80 to a row.
   std::string text = std::string("\xfe\xfe\x10\x11\x12\x13\x14\x15\x16\x17\x18\x19\x1a\xfe");
   for (int b = 28; b < 256; ++b) text += static_cast<char>(b);
-  std::map<int, std::string> rows = {{0, ""}, {1, "\x0b"}, {2, ""}};
+  std::map<int, std::string> rows = {
+      {0, "\xfe\x01\x02\x03\x04\x05\x06\xfe\b       "}, {1, "\xfe"}, {2, ""}};
   for (size_t i = 0; i < text.size(); i += 80) rows[3 + static_cast<int>(i / 80)] = text.substr(i, 80);
   EXPECT_EQ(r.out, default_setup() + page_bytes(rows) + kReset);
 }

@@ -67,7 +67,8 @@ TEST(Compose, RowsFromBytes) {
       {"ESC is marked", "A\x1b" "B", {{"A" + esc_mark + "B"}}},
       {"shift out and in are marked", "A\x0e" "B\x0f", {{"A" + esc_mark + "B" + esc_mark}}},
       {"back space is kept", "A\b_", {{"A\b_"}}},
-      {"NUL is stored", std::string("A\0B\n", 4), {{"A"}}},
+      {"NUL, BEL and VT are marked", std::string("A\0B\aC\vD\n", 8),
+       {{"A" + esc_mark + "B" + esc_mark + "C" + esc_mark + "D"}}},
       {"blank limit 1", "A\n\n\n\nB\n", {{"A", "", "B"}}},
       {"blank limit 0", "A\n\nB\n", {{"A", "B"}}, 3, 10, 0, 0},
       {"two blanks at top", "\n\n\nA", {{"", "", "A"}}},
@@ -142,7 +143,8 @@ TEST(Compose, ControlByteAfterARunOfEveryLength) {
   };
   const Byte bytes[] = {
       {"ESC", '\x1b', [](const std::string& run) { return Rows{run + "\xfe" "q"}; }},
-      {"NUL", '\0', [](const std::string& run) { return Rows{run}; }},
+      {"NUL", '\0', [](const std::string& run) { return Rows{run + "\xfe" "q"}; }},
+      {"BEL", '\a', [](const std::string& run) { return Rows{run + "\xfe" "q"}; }},
       {"SO", '\x0e', [](const std::string& run) { return Rows{run + "\xfe" "q"}; }},
       {"SI", '\x0f', [](const std::string& run) { return Rows{run + "\xfe" "q"}; }},
       {"BS", '\b', [](const std::string& run) { return Rows{run + "\b" "q"}; }},
