@@ -238,8 +238,8 @@ TEST(PrintPage, RowPairsArePaddedToTheColumnWidth) {
   s.lines_per_page = 50;
   s.column_width = 90;
   s.top_blank_lines = 0;
-  // Rows of the lengths around those the row copy treats apart, and a NUL
-  // that ends a row's text early; each left row has a right row of another
+  // Rows of the lengths around those the row copy treats apart, one with a
+  // NUL, which stands as the mark; each left row has a right row of another
   // length beside it.
   const size_t lengths[] = {0, 1, 7, 8, 9, 15, 16, 17, 31, 32, 33, 47, 48,
                             49, 63, 64, 65, 79, 80, 81, 89, 90};
@@ -251,7 +251,8 @@ TEST(PrintPage, RowPairsArePaddedToTheColumnWidth) {
     std::string row(length, static_cast<char>('a' + i % 26));
     if (i == 30) row[3] = '\0';
     text += row + "\n";
-    rows.push_back(row.substr(0, row.find('\0')));
+    if (i == 30) row[3] = '\xfe';
+    rows.push_back(row);
   }
   f.set_input(text);
   f.compose();
