@@ -1,6 +1,7 @@
 #include "render/printer.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <string>
 
@@ -53,6 +54,17 @@ std::int64_t motion_units(const pcl::Command& command, int per_inch) {
 
 // Bytes that print a character and change nothing else.
 constexpr bool prints_plainly(int code) { return code > kSi || (code > kNul && code < kBel); }
+
+// Where the run of plain characters that starts at `from` ends.
+std::size_t plain_run_end(std::string_view text, std::size_t from) {
+  static constexpr auto kPlain = [] {
+    std::array<bool, 256> plain{};
+    for (int code = 0; code < 256; ++code) plain[static_cast<std::size_t>(code)] = prints_plainly(code);
+    return plain;
+  }();
+  while (from < text.size() && kPlain[static_cast<unsigned char>(text[from])]) ++from;
+  return from;
+}
 
 std::int64_t floor_half(std::int64_t value) { return value >= 0 ? value / 2 : -((1 - value) / 2); }
 
@@ -218,32 +230,37 @@ void Printer::text(std::string_view text, std::uint64_t offset) {
 // Prints the run of plain characters that starts at `from`, with a font
 // selected and no back space before it, and returns where the run ends:
 // print_character for each in turn, with what stays the same along the run
-// worked out once. Once a character reaches the right margin, or the
-// logical page's right edge, the rest are dropped. A page that reaches its
-// limit stops the run, for print_character to refuse the next character.
+// worked out once. The characters from the one that reaches the right
+// margin, or the logical page's right edge, on are dropped. Each character
+// adds a mark at most, so the run stops short of the page's limit; at the
+// limit `from` is returned, for print_character to refuse the character.
 std::size_t Printer::print_run(std::string_view text, std::size_t from) {
+  std::vector<Mark>& marks = page_.marks;
+  const std::size_t room = kMarksPerPage - marks.size();
+  const std::size_t end = plain_run_end(text.substr(0, std::min(text.size(), from + room)), from);
+  if (end == from) return from;
   const std::int64_t width = hmi();
   last_width_ = width;
   const std::int64_t stop = x_ <= right_margin_ ? right_margin_ : page_width_;
-  const std::int64_t left = paper_.logical_left * kUnitsPerDot;
-  const int y = static_cast<int>(y_);
-  const SoftFont* font = selected_;
-  const bool draws = !secondary_;
-  std::vector<Mark>& marks = page_.marks;
-  std::int64_t x = x_;
-  std::size_t i = from;
-  for (; i < text.size() && prints_plainly(static_cast<unsigned char>(text[i])); ++i) {
-    if (x >= stop) continue;
-    const Glyph* glyph = font->glyphs[static_cast<unsigned char>(text[i])].get();
-    if (glyph && draws) {
-      if (marks.size() == kMarksPerPage) break;
-      marks.push_back(Mark{static_cast<int>(left + x), y, static_cast<int>(width), glyph, font});
-    }
-    marked_ = true;
-    x = std::min(x + width, stop);
+  std::size_t printed = x_ < stop ? end - from : 0;
+  if (width > 0)
+    printed = std::min<std::size_t>(printed, static_cast<std::size_t>((stop - x_ + width - 1) / width));
+  if (printed == 0) return end;
+  marked_ = true;
+  if (!secondary_) {
+    const std::size_t first = marks.size();
+    marks.resize(first + printed);
+    Mark* mark = marks.data() + first;
+    const SoftFont* font = selected_;
+    const int y = static_cast<int>(y_);
+    std::int64_t x = paper_.logical_left * kUnitsPerDot + x_;
+    for (std::size_t i = from; i < from + printed; ++i, x += width)
+      if (const Glyph* glyph = font->glyphs[static_cast<unsigned char>(text[i])].get())
+        *mark++ = Mark{static_cast<int>(x), y, static_cast<int>(width), glyph, font};
+    marks.resize(static_cast<std::size_t>(mark - marks.data()));
   }
-  x_ = x;
-  return i;
+  x_ = std::min(x_ + static_cast<std::int64_t>(printed) * width, stop);
+  return end;
 }
 
 // End-of-line wrap is off: a character at the right margin, or at the
