@@ -36,12 +36,13 @@ class MemoryWriter final : public ByteWriter {
 class CountingSink final : public PageSink {
  public:
   explicit CountingSink(PageSink& next) : next_(next) {}
-  void page(const Page& page) override {
+  void page(Page& page) override {
     CHECK(page.number == pages + 1);
     for (const Mark& mark : page.marks) CHECK(mark.glyph != nullptr && mark.font != nullptr);
     ++pages;
     next_.page(page);
   }
+  void settle() override { next_.settle(); }
   void finish() override { next_.finish(); }
   int pages = 0;
 

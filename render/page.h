@@ -33,11 +33,17 @@ struct Page {
   std::vector<Mark> marks;
 };
 
-// Where finished pages go.
+// Where finished pages go. A sink may take the page's marks, leaving it
+// others (the printer starts the next page empty), and may go on with the
+// page after page() returns; a sink that passes pages on passes settle()
+// on too.
 class PageSink {
  public:
   virtual ~PageSink() = default;
-  virtual void page(const Page& page) = 0;
+  virtual void page(Page& page) = 0;
+  // Waits until no page handed on needs the glyphs and fonts it points to
+  // any more, so that they may be changed or freed.
+  virtual void settle() = 0;
   virtual void finish() = 0;
 };
 

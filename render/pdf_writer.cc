@@ -10,7 +10,6 @@
 #include <string_view>
 #include <utility>
 
-#include "render/reading_order.h"
 
 namespace tessel::render {
 namespace {
@@ -166,7 +165,11 @@ int row_end_width(PdfFonts::Face face, int x, int pitch, int width, int right_co
 }  // namespace
 
 PdfWriter::PdfWriter(ByteWriter& out, const Paper& paper, DocumentInfo info)
-    : paper_(paper), info_(std::move(info)), document_(out), fonts_(document_) {}
+    : paper_(paper),
+      info_(std::move(info)),
+      document_(out),
+      fonts_(document_),
+      pages_([this](Drawn& drawn) { write_page(drawn); }) {}
 
 // Each row of a column, or the footer, without its trailing blanks; a row
 // of nothing but blanks draws nothing. Every glyph with ink stands on its
@@ -174,12 +177,11 @@ PdfWriter::PdfWriter(ByteWriter& out, const Paper& paper, DocumentInfo info)
 // after a word's last letter, which is as wide as the pitch in whole dots:
 // the blank after it, which draws nothing, goes where the pen is and takes
 // up the printer's rounding, and the letter keeps its own code.
-std::string PdfWriter::content(const Page& page) {
+std::string PdfWriter::content(const ReadingOrder& reading) {
   // How far a blank may be from its dot, or a glyph's width from the pitch,
   // for the text to stay one run: a dot of rounding on either side.
   constexpr int kSlack = 2 * kUnitsPerDot;
   TextBuilder text;
-  const ReadingOrder reading = reading_order(page, paper_);
   const std::vector<const Mark*>& order = reading.marks;
   int right_column_x = INT_MAX;
   for (std::size_t i = reading.right; i < reading.footer; ++i)
@@ -232,16 +234,24 @@ std::string PdfWriter::content(const Page& page) {
   char matrix[48];
   std::snprintf(matrix, sizeof matrix, "0.01 0 0 0.01 %g %g cm\n", kOriginShift / 100,
                 -kOriginShift / 100);
-  content_ = matrix;
-  text.write(content_, fonts_used_);
-  return content_;
+  std::string content = matrix;
+  text.write(content, fonts_used_);
+  return content;
+}
+
+void PdfWriter::page(Page& page) {
+  pages_.submit([&](Drawn& drawn) {
+    drawn.page.number = page.number;
+    std::swap(drawn.page.marks, page.marks);
+    drawn.order = reading_order(drawn.page, paper_);
+  });
 }
 
 // Every page takes its paper and its fonts from the page tree, so a page
 // object names only its contents.
-void PdfWriter::page(const Page& page) {
+void PdfWriter::write_page(const Drawn& drawn) {
   int contents = document_.reserve();
-  document_.stream(contents, "", content(page), true);
+  document_.stream(contents, "", content(drawn.order), true);
   int object = document_.reserve();
   document_.object(object, "<< /Type /Page /Parent 2 0 R /Contents " + std::to_string(contents) +
                                " 0 R >>");
@@ -249,6 +259,7 @@ void PdfWriter::page(const Page& page) {
 }
 
 void PdfWriter::finish() {
+  pages_.finish();
   fonts_.finish();
   std::string resources = "<< /Font << ";
   for (int font : fonts_used_)

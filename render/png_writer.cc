@@ -85,7 +85,7 @@ void PngWriter::mask_glyph(cairo_t* cr, const Glyph& glyph, int x, int y) {
 // is ink or paper, and a picture of one bit per pixel is much faster to
 // draw; at a whole multiple of it each dot becomes a square of pixels, still
 // black and white; other resolutions get shades of gray.
-void PngWriter::page(const Page& page) {
+void PngWriter::page(Page& page) {
   cairo_format_t format = dpi_ == kDeviceDpi ? CAIRO_FORMAT_A1 : CAIRO_FORMAT_A8;
   std::unique_ptr<cairo_surface_t, SurfaceDeleter> canvas(cairo_image_surface_create(
       format, scaled(paper_.width, dpi_), scaled(paper_.height, dpi_)));

@@ -24,7 +24,8 @@ class PngWriter final : public PageSink {
   PngWriter(const PngWriter&) = delete;
   PngWriter& operator=(const PngWriter&) = delete;
 
-  void page(const Page& page) override;
+  void page(Page& page) override;
+  void settle() override {}
   void finish() override {}
 
   // The name of page n's file.

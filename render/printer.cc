@@ -89,6 +89,7 @@ Printer::Printer(const Paper& paper, PageSink& sink)
 }
 
 void Printer::reset() {
+  sink_.settle();
   vmi_ = kDefaultVmi;
   hmi_ = 0;
   hmi_set_ = false;
@@ -151,6 +152,7 @@ void Printer::end_page(std::uint64_t offset) {
   page_.marks.clear();
   ++page_.number;
   marked_ = false;
+  if (!retired_glyphs_.empty() || !retired_fonts_.empty()) sink_.settle();
   for (const auto& glyph : retired_glyphs_) font_bytes_ -= glyph_bytes(*glyph);
   font_bytes_ -= retired_fonts_.size() * sizeof(SoftFont);
   retired_glyphs_.clear();
@@ -376,8 +378,11 @@ void Printer::retire_font(const std::shared_ptr<SoftFont>& font) {
   for (const auto& glyph : font->glyphs) retire(glyph);
 }
 
+// A font or glyph downloaded again replaces one that pages handed on may
+// still be drawing, so they are done first.
 void Printer::download_header(const pcl::Command& c) {
   auto font = parse_font_header(c.data, c);
+  sink_.settle();
   // A header holds a table of its characters, so it counts too.
   take_font_memory(sizeof(SoftFont), c.offset);
   auto old = fonts_.find(font_id_);
@@ -392,6 +397,7 @@ void Printer::download_character(const pcl::Command& c) {
   auto font = fonts_.find(font_id_);
   if (font == fonts_.end() || character_code_ > 255) return;
   auto glyph = parse_character(c.data, character_code_, c);
+  sink_.settle();
   take_font_memory(glyph_bytes(*glyph), c.offset);
   auto& slot = font->second->glyphs[static_cast<std::size_t>(character_code_)];
   retire(slot);

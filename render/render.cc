@@ -8,7 +8,7 @@
 
 namespace tessel::render {
 
-void PageRange::page(const Page& page) {
+void PageRange::page(Page& page) {
   ++seen_;
   if (page.number < first_ || (last_ != 0 && page.number > last_)) return;
   ++passed_;

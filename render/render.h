@@ -12,7 +12,8 @@ namespace tessel::render {
 class PageRange final : public PageSink {
  public:
   PageRange(PageSink& sink, int first, int last) : sink_(sink), first_(first), last_(last) {}
-  void page(const Page& page) override;
+  void page(Page& page) override;
+  void settle() override { sink_.settle(); }
   void finish() override;
 
  private:

@@ -31,12 +31,13 @@ std::ostream& operator<<(std::ostream& out, const Placed& p) {
 
 class Recorder final : public PageSink {
  public:
-  void page(const Page& page) override {
+  void page(Page& page) override {
     std::vector<Placed> placed;
     for (const Mark& mark : page.marks)
       placed.push_back({to_dot(mark.x), to_dot(mark.y), mark.glyph->code});
     pages.push_back(placed);
   }
+  void settle() override {}
   void finish() override { finished = true; }
   std::vector<std::vector<Placed>> pages;
   bool finished = false;
