@@ -207,14 +207,14 @@ void PdfDocument::flush_objects() {
   gathered_bodies_.clear();
 }
 
-void PdfDocument::stream(int number, std::string_view entries, std::string_view data,
+void PdfDocument::stream(int number, std::string_view entries, std::string data,
                          bool compress) {
   Job job;
   job.number = number;
   job.is_stream = true;
   job.compress = compress;
   job.entries = entries;
-  job.body = data;
+  job.body = std::move(data);
   enqueue(std::move(job));
 }
 

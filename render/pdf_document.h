@@ -42,7 +42,7 @@ class PdfDocument {
   // A whole object whose body is given.
   void object(int number, std::string_view body);
   // A stream object: its dictionary entries (without << >> and /Length).
-  void stream(int number, std::string_view entries, std::string_view data, bool compress);
+  void stream(int number, std::string_view entries, std::string data, bool compress);
   // The cross-reference stream, naming the document information object;
   // the catalog and page tree must have been written.
   void finish(int info);

@@ -6,126 +6,14 @@
 #include <cstdlib>
 #include <cstdint>
 #include <cstdio>
-#include <map>
 #include <string_view>
 #include <utility>
+
+#include "render/text_builder.h"
 
 
 namespace tessel::render {
 namespace {
-
-// Builds the text object of a page. User space is in the printer's units
-// (1/7200 inch), so every position is a whole number, and every glyph
-// stands on a whole dot. A code's width is the glyph's advance in whole
-// dots as the printer rounds it, so a run of glyphs on one baseline is one
-// string with no positioning numbers; a gap (a character the font lacks)
-// starts another run. Blanks are drawn like any character, and text
-// extraction finds the spaces where they are. A run straight below the one
-// before, at the page's most common line pitch, is shown with ' (next line).
-class TextBuilder {
- public:
-  // A glyph of a font of this size at (x, y) units, `width` units wide.
-  void add(PdfGlyph glyph, int size, int x, int y, int width) {
-    if (glyph.font != font_ || y != y_ || x != pen_) start_run(glyph.font, size, x, y);
-    put(glyph.code);
-    pen_ = x + width;
-  }
-
-  // The text object, naming the fonts it uses.
-  void write(std::string& out, std::set<int>& fonts_used) {
-    if (!runs_.empty()) runs_.back().end = text_.size();
-    out += "BT\n";
-    const int leading = most_common_line_pitch();
-    if (leading > 0) {
-      append_integer(out, leading);
-      out += " TL\n";
-    }
-    int font = -1, line_x = 0, line_y = 0;
-    for (const Run& run : runs_) {
-      if (run.font != font) {
-        out += "/F";
-        append_integer(out, run.font);
-        out += ' ';
-        append_integer(out, run.size);
-        out += " Tf\n";
-        font = run.font;
-        fonts_used.insert(font);
-      }
-      const std::string_view codes(text_.data() + run.begin, run.end - run.begin);
-      if (run.x == line_x && line_y - run.y == leading) {
-        out += '(';
-        out += codes;
-        out += ")'\n";
-      } else {
-        append_integer(out, run.x - line_x);
-        out += ' ';
-        append_integer(out, run.y - line_y);
-        out += " Td(";
-        out += codes;
-        out += ")Tj\n";
-      }
-      line_x = run.x;
-      line_y = run.y;
-    }
-    out += "ET\n";
-  }
-
- private:
-  struct Run {
-    int font = 0;
-    int size = 0;
-    int x = 0;
-    int y = 0;
-    std::size_t begin = 0;  // its codes in text_, escaped
-    std::size_t end = 0;
-  };
-
-  void start_run(int font, int size, int x, int y) {
-    if (!runs_.empty()) runs_.back().end = text_.size();
-    runs_.push_back(Run{font, size, x, y, text_.size(), 0});
-    font_ = font;
-    y_ = y;
-  }
-
-  void put(int code) {
-    if (kEscaped[static_cast<std::size_t>(code)]) {
-      text_ += '\\';
-      if (code == '\r') code = 'r';
-      if (code == '\n') code = 'n';
-    }
-    text_ += static_cast<char>(code);
-  }
-
-  // The distance down from one run to the next that starts straight below
-  // it that occurs most often; 0 when none does.
-  int most_common_line_pitch() const {
-    std::map<int, int> count;
-    for (std::size_t i = 1; i < runs_.size(); ++i)
-      if (runs_[i].x == runs_[i - 1].x && runs_[i].y < runs_[i - 1].y)
-        ++count[runs_[i - 1].y - runs_[i].y];
-    int pitch = 0, most = 0;
-    for (const auto& [distance, n] : count)
-      if (n > most) {
-        pitch = distance;
-        most = n;
-      }
-    return pitch;
-  }
-
-  // Bytes a literal string must escape: its delimiters, the backslash, and
-  // the line ends, which a reader would otherwise normalise.
-  static constexpr auto kEscaped = [] {
-    std::array<bool, 256> escaped{};
-    for (char c : {'(', ')', '\\', '\r', '\n'}) escaped[static_cast<unsigned char>(c)] = true;
-    return escaped;
-  }();
-
-  std::vector<Run> runs_;
-  std::string text_;
-  int font_ = -1;  // the run being added to's font and baseline
-  int y_ = 0;
-  int pen_ = 0;
-};
 
 // A side of the page in points. Where the dots make no whole number of
 // points (A4 is 3507 dots, 841.68 pt), it is written a thousandth of a
