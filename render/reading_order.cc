@@ -128,11 +128,12 @@ struct Rows {
 // Returns false when a baseline comes above the one before.
 bool find_rows(std::span<const Mark> marks, std::vector<std::size_t>& starts) {
   bool sorted = true;
-  for (std::size_t i = 0; i < marks.size(); ++i)
-    if (i == 0 || marks[i].y != marks[i - 1].y) {
-      sorted = sorted && (i == 0 || marks[i].y > marks[i - 1].y);
-      starts.push_back(i);
-    }
+  for (std::size_t i = 0; i < marks.size();) {
+    const int y = marks[i].y;
+    sorted = sorted && (i == 0 || y > marks[i - 1].y);
+    starts.push_back(i);
+    while (i < marks.size() && marks[i].y == y) ++i;
+  }
   return sorted;
 }
 
