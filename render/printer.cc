@@ -88,6 +88,15 @@ Printer::Printer(const Paper& paper, PageSink& sink)
   page_.number = 1;
 }
 
+Printer::~Printer() {
+  try {
+    sink_.settle();
+  } catch (...) {
+    // The sink stopped on a failure of its own; the error under way is
+    // the one reported.
+  }
+}
+
 void Printer::reset() {
   sink_.settle();
   vmi_ = kDefaultVmi;

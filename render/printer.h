@@ -22,6 +22,11 @@ namespace tessel::render {
 class Printer {
  public:
   Printer(const Paper& paper, PageSink& sink);
+  // Pages handed on may still point to its fonts, so the sink is settled
+  // first, even when a stream error ends the drawing.
+  ~Printer();
+  Printer(const Printer&) = delete;
+  Printer& operator=(const Printer&) = delete;
 
   void command(const pcl::Command& command);
   // Text bytes; offset is the stream offset of text[0].

@@ -242,6 +242,21 @@ TEST(PdfTest, FontsInTurnBeyondThoseKeptOpen) {
   EXPECT_EQ(named, fonts);
 }
 
+// Pages are written while the next one is drawn. A glyph, or a whole
+// font, downloaded again after a page is handed on leaves that page drawn
+// with the glyph it had: one procedure for each of the eight A's printed.
+TEST(PdfTest, GlyphsDownloadedAgainBetweenPages) {
+  std::string job = testing::job_setup(testing::alphabet_font(), "5.050", "5.6471", 9);
+  for (int width = 2; width <= 7; ++width)
+    job += "A\f" + testing::character({'A', 1, 10, width, 10});
+  job += "A\f\x1b*c1D" + testing::alphabet_font() + "\x1b(1XA\f\x1b" "E";
+  const std::string pdf = all_objects(pdf_of(job));
+  EXPECT_EQ(count(pdf, " d1\n"), 8u);
+  for (int width = 2; width <= 7; ++width)
+    EXPECT_NE(pdf.find(" " + std::to_string((1 + width) * 24) + " 240 d1\n"), std::string::npos)
+        << width;
+}
+
 TEST(PdfTest, TextStringsForTheDocumentInformation) {
   const struct {
     std::string utf8;
