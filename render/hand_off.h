@@ -1,7 +1,9 @@
 #ifndef TESSEL_RENDER_HAND_OFF_H
 #define TESSEL_RENDER_HAND_OFF_H
 
+#include <array>
 #include <condition_variable>
+#include <cstddef>
 #include <exception>
 #include <functional>
 #include <mutex>
@@ -14,10 +16,11 @@
 namespace tessel::render {
 
 // Hands jobs from the calling thread to a function that runs on a thread of
-// its own, in order, one job waiting at most: the caller fills in the next
-// job while the thread works on the one before. What the function throws
+// its own, in order, a few jobs waiting at most: the caller fills in the
+// next jobs while the thread works on one before. What the function throws
 // comes back to the caller at its next call. Where no thread can start,
-// each job is done on the spot.
+// each job is done on the spot. The jobs' places are used again, so what
+// they hold keeps its memory from job to job.
 template <typename Job>
 class HandOff {
  public:
@@ -35,26 +38,28 @@ class HandOff {
   // Fills in the next job and hands it on.
   void submit(const std::function<void(Job&)>& fill) {
     if (!thread_.joinable()) {
-      fill(waiting_);
-      work_(waiting_);
+      fill(jobs_[0]);
+      work_(jobs_[0]);
       return;
     }
+    std::size_t next;
     {
       std::unique_lock lock(mutex_);
-      changed_.wait(lock, [this] { return !has_waiting_ || failure_; });
+      changed_.wait(lock, [this] { return queued_ < kJobs || failure_; });
       if (failure_) std::rethrow_exception(failure_);
+      next = (first_ + queued_) % kJobs;
     }
-    // The thread leaves the waiting job alone until it is handed on.
-    fill(waiting_);
+    // The thread leaves a job alone until it is handed on.
+    fill(jobs_[next]);
     std::lock_guard lock(mutex_);
-    has_waiting_ = true;
+    ++queued_;
     changed_.notify_all();
   }
 
   // Waits until every job handed on is done.
   void settle() {
     std::unique_lock lock(mutex_);
-    changed_.wait(lock, [this] { return (!has_waiting_ && !busy_) || failure_; });
+    changed_.wait(lock, [this] { return queued_ == 0 || failure_; });
     if (failure_) std::rethrow_exception(failure_);
   }
 
@@ -65,6 +70,8 @@ class HandOff {
   }
 
  private:
+  static constexpr std::size_t kJobs = 4;
+
   void stop() {
     {
       std::lock_guard lock(mutex_);
@@ -75,27 +82,23 @@ class HandOff {
   }
 
   void run() {
-    Job current;
     std::unique_lock lock(mutex_);
     for (;;) {
-      changed_.wait(lock, [this] { return has_waiting_ || closing_; });
+      changed_.wait(lock, [this] { return queued_ > 0 || closing_; });
       if (closing_) return;
-      std::swap(current, waiting_);
-      has_waiting_ = false;
-      busy_ = true;
-      changed_.notify_all();
+      Job& job = jobs_[first_];
       lock.unlock();
       try {
-        work_(current);
+        work_(job);
       } catch (...) {
         lock.lock();
         failure_ = std::current_exception();
-        busy_ = false;
         changed_.notify_all();
         return;
       }
       lock.lock();
-      busy_ = false;
+      first_ = (first_ + 1) % kJobs;
+      --queued_;
       changed_.notify_all();
     }
   }
@@ -103,9 +106,9 @@ class HandOff {
   std::function<void(Job&)> work_;
   std::mutex mutex_;
   std::condition_variable changed_;
-  Job waiting_;
-  bool has_waiting_ = false;
-  bool busy_ = false;  // the thread is working on a job
+  std::array<Job, kJobs> jobs_;
+  std::size_t first_ = 0;   // the job the thread does next, or is doing
+  std::size_t queued_ = 0;  // jobs handed on and not yet done
   bool closing_ = false;
   std::exception_ptr failure_;
   std::thread thread_;

@@ -91,7 +91,7 @@ PdfDocument::~PdfDocument() {
     std::lock_guard lock(mutex_);
     closing_ = true;
   }
-  changed_.notify_all();
+  work_.notify_all();
   for (std::thread& worker : workers_) worker.join();
   libdeflate_free_compressor(compressor_);
 }
@@ -106,31 +106,31 @@ void PdfDocument::enqueue(Job job) {
   }
   job.taken = job.ready = !job.compress;
   std::unique_lock lock(mutex_);
-  changed_.wait(lock, [this] { return queue_.size() < kQueueLimit || failure_; });
+  progress_.wait(lock, [this] { return queue_.size() < kQueueLimit || failure_; });
   if (failure_) std::rethrow_exception(failure_);
   queue_.push_back(std::move(job));
-  changed_.notify_all();
+  work_.notify_one();
 }
 
 // Each worker writes the first job once it is ready, when no other worker
-// is writing, and otherwise compresses the first job nobody has taken.
+// is writing, and otherwise compresses the first job nobody has taken. A
+// worker waits only for a new job: one that finishes compressing or
+// writing looks for more work itself.
 void PdfDocument::work() {
   std::unique_lock lock(mutex_);
   Compressor compressor;
   try {
     compressor = new_compressor();
   } catch (...) {
-    failure_ = std::current_exception();
-    changed_.notify_all();
+    fail();
     return;
   }
   while (!closing_ && !failure_) {
     try {
-      if (!take_work(lock, compressor.get())) changed_.wait(lock);
+      if (!take_work(lock, compressor.get())) work_.wait(lock);
     } catch (...) {
       if (!lock.owns_lock()) lock.lock();
-      failure_ = std::current_exception();
-      changed_.notify_all();
+      fail();
     }
   }
 }
@@ -143,12 +143,12 @@ bool PdfDocument::take_work(std::unique_lock<std::mutex>& lock,
     const Job job = std::move(queue_.front());
     queue_.pop_front();
     writing_ = true;
-    changed_.notify_all();
+    progress_.notify_all();
     lock.unlock();
     write_job(job);
     lock.lock();
     writing_ = false;
-    changed_.notify_all();
+    progress_.notify_all();
     return true;
   }
   auto job = std::find_if(queue_.begin(), queue_.end(), [](const Job& j) { return !j.taken; });
@@ -158,8 +158,14 @@ bool PdfDocument::take_work(std::unique_lock<std::mutex>& lock,
   prepare(job->body, true, compressor);
   lock.lock();
   job->ready = true;
-  changed_.notify_all();
   return true;
+}
+
+// Stops every worker and the writer's wait; the mutex is held.
+void PdfDocument::fail() {
+  failure_ = std::current_exception();
+  work_.notify_all();
+  progress_.notify_all();
 }
 
 void PdfDocument::begin(int number) {
@@ -244,7 +250,7 @@ void PdfDocument::finish(int info) {
   const int xref_number = reserve();
   {
     std::unique_lock lock(mutex_);
-    changed_.wait(lock, [this] { return (queue_.empty() && !writing_) || failure_; });
+    progress_.wait(lock, [this] { return (queue_.empty() && !writing_) || failure_; });
     if (failure_) std::rethrow_exception(failure_);
   }
   const auto size = static_cast<std::size_t>(reserved_) + 1;

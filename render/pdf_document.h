@@ -67,6 +67,7 @@ class PdfDocument {
   void flush_objects();
   void enqueue(Job job);
   void work();
+  void fail();
   bool take_work(std::unique_lock<std::mutex>& lock, libdeflate_compressor* compressor);
   void write_job(const Job& job);
   void begin(int number);
@@ -82,7 +83,8 @@ class PdfDocument {
   libdeflate_compressor* compressor_ = nullptr;  // the calling thread's
 
   std::mutex mutex_;
-  std::condition_variable changed_;
+  std::condition_variable work_;      // workers wait for a job
+  std::condition_variable progress_;  // the caller waits for room, or for all to be written
   std::deque<Job> queue_;  // a job's place holds while a worker compresses it
   bool writing_ = false;   // a worker is writing a job it took off the queue
   bool closing_ = false;
