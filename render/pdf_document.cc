@@ -21,6 +21,8 @@ namespace {
 constexpr int kCompression = 6;
 constexpr std::size_t kQueueLimit = 16;
 constexpr std::size_t kObjectsPerStream = 100;
+// Compressing workers at most: more only contend for the cores that
+// drawing needs.
 constexpr unsigned kMostWorkers = 4;
 
 struct CompressorDeleter {
