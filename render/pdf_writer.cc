@@ -71,9 +71,11 @@ std::string PdfWriter::content(const ReadingOrder& reading) {
   constexpr int kSlack = 2 * kUnitsPerDot;
   TextBuilder text;
   const std::vector<const Mark*>& order = reading.marks;
+  // The right column's leftmost dot: that of its leftmost mark.
   int right_column_x = INT_MAX;
   for (std::size_t i = reading.right; i < reading.footer; ++i)
-    right_column_x = std::min(right_column_x, to_dot(order[i]->x) * kUnitsPerDot);
+    right_column_x = std::min(right_column_x, order[i]->x);
+  if (right_column_x != INT_MAX) right_column_x = to_dot(right_column_x) * kUnitsPerDot;
   for (std::size_t line = 0; line < reading.lines.size(); ++line) {
     const std::size_t row = reading.lines[line];
     const std::size_t end = line + 1 < reading.lines.size() ? reading.lines[line + 1] : order.size();
