@@ -72,20 +72,16 @@ std::string PdfWriter::content(const ReadingOrder& reading) {
   TextBuilder text;
   const std::vector<const Mark*>& order = reading.marks;
   // The right column's leftmost dot: that of its leftmost mark.
-  int right_column_x = INT_MAX;
-  for (std::size_t i = reading.right; i < reading.footer; ++i)
-    right_column_x = std::min(right_column_x, order[i]->x);
-  if (right_column_x != INT_MAX) right_column_x = to_dot(right_column_x) * kUnitsPerDot;
+  const int right_column_x =
+      reading.right_x == INT_MAX ? INT_MAX : to_dot(reading.right_x) * kUnitsPerDot;
   for (std::size_t line = 0; line < reading.lines.size(); ++line) {
     const std::size_t row = reading.lines[line];
-    const std::size_t end = line + 1 < reading.lines.size() ? reading.lines[line + 1] : order.size();
+    const std::size_t drawn = reading.drawn[line];
     // Each column and the footer draw with their own face of each font,
     // which text extraction sees at its own size (see PdfFonts::face).
     const PdfFonts::Face column_face = row < reading.right    ? PdfFonts::Face::left
                                        : row < reading.footer ? PdfFonts::Face::right
                                                               : PdfFonts::Face::footer;
-    std::size_t drawn = end;  // past the row's last ink
-    while (drawn > row && !order[drawn - 1]->glyph->has_ink) --drawn;
     const int y = (paper_.height - to_dot(order[row]->y)) * kUnitsPerDot;
     int pen = INT_MIN;
     int font = -1, face = -1, size = 0;  // the PDF font of the glyph before

@@ -220,6 +220,13 @@ ReadingOrder reading_order(const Page& page, const Paper& paper) {
     for (const Mark& mark : rows.row(body)) order.marks.push_back(&mark);
     add_line(order.footer, order.marks.size(), rows.y(body));
   }
+  order.drawn.resize(order.lines.size());
+  for (std::size_t line = 0; line < order.lines.size(); ++line) {
+    std::size_t end = line + 1 < order.lines.size() ? order.lines[line + 1] : order.marks.size();
+    while (end > order.lines[line] && !order.marks[end - 1]->glyph->has_ink) --end;
+    order.drawn[line] = end;
+  }
+  for (const Mark* mark : right) order.right_x = std::min(order.right_x, mark->x);
   order.sorted = std::move(rows.sorted);
   return order;
 }

@@ -1,6 +1,7 @@
 #ifndef TESSEL_RENDER_READING_ORDER_H
 #define TESSEL_RENDER_READING_ORDER_H
 
+#include <climits>
 #include <vector>
 
 #include "render/page.h"
@@ -21,10 +22,14 @@ namespace tessel::render {
 struct ReadingOrder {
   std::vector<const Mark*> marks;  // into the page, or into sorted
   std::vector<Mark> sorted;  // the page's marks by baseline, when they came out of order
-  // Where each line begins in marks: a run of marks on one baseline.
+  // Where each line begins in marks: a run of marks on one baseline; and
+  // where its drawn part ends, past its last ink (the blanks after that
+  // draw nothing).
   std::vector<std::size_t> lines;
+  std::vector<std::size_t> drawn;
   std::size_t right = 0;   // where the right column starts in marks
   std::size_t footer = 0;  // where the footer starts; marks.size() when none
+  int right_x = INT_MAX;   // where the right column's leftmost mark is; INT_MAX: none
   // The least and greatest distance between the baselines of successive
   // rows above the footer, on the dots the printer puts them; 0 when there
   // are fewer than two.
