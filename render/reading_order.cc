@@ -80,7 +80,11 @@ long cell_of(const Mark& mark, const RowGeometry& g) {
 long column_width(const std::vector<Row>& rows, const RowGeometry& g) {
   const long widest = (g.cells - g.margin - 1) / 2;
   if (widest < 1) return 0;
-  std::vector<char> inked(static_cast<std::size_t>(2 * widest + 1), false);
+  // The cells that may part the columns, and one more that takes the ink
+  // of every other cell: words and blanks alternate with no pattern a
+  // branch could learn.
+  const auto cells = static_cast<long>(2 * widest + 1);
+  std::vector<char> inked(static_cast<std::size_t>(cells + 1), false);
   long last = 0;
   for (const Row& row : rows) {
     // Marks a pitch apart are a cell apart, which spares a division for
@@ -90,10 +94,9 @@ long column_width(const std::vector<Row>& rows, const RowGeometry& g) {
     for (const Mark& mark : row) {
       cell = mark.x - x == g.pitch ? cell + 1 : cell_of(mark, g);
       x = mark.x;
-      if (!mark.glyph->has_ink) continue;
-      last = std::max(last, cell);
-      if (cell >= 0 && cell < static_cast<long>(inked.size()))
-        inked[static_cast<std::size_t>(cell)] = true;
+      const bool ink = mark.glyph->has_ink;
+      last = std::max(last, ink ? cell : 0L);
+      inked[static_cast<std::size_t>(cell >= 0 && cell < cells ? cell : cells)] |= ink;
     }
   }
   const long narrowest = std::max(1L, (last + 1) / 2);
