@@ -155,6 +155,28 @@ Rows rows_of(const Page& page) {
   return rows;
 }
 
+// Appends pointers to the marks to the list.
+void append(std::vector<const Mark*>& list, Row marks) {
+  const std::size_t at = list.size();
+  list.resize(at + marks.size());
+  const Mark** out = list.data() + at;
+  for (const Mark& mark : marks) *out++ = &mark;
+}
+
+// Appends the row's marks left of the split to one list and the others to
+// the other, each in the order they came. A row drawn left to right parts
+// in one place, and goes over in two runs.
+void split_row(Row row, int split, std::vector<const Mark*>& left, std::vector<const Mark*>& right) {
+  auto in_left = [split](const Mark& mark) { return mark.x < split; };
+  if (std::is_partitioned(row.begin(), row.end(), in_left)) {
+    const auto part = std::partition_point(row.begin(), row.end(), in_left);
+    append(left, {row.begin(), part});
+    append(right, {part, row.end()});
+    return;
+  }
+  for (const Mark& mark : row) (in_left(mark) ? left : right).push_back(&mark);
+}
+
 // The last row is a footer when a line left empty parts it from the rows
 // above, which follow each other line by line.
 bool last_row_is_footer(const Rows& rows) {
@@ -206,7 +228,7 @@ ReadingOrder reading_order(const Page& page, const Paper& paper) {
                         return s.first == geometry[i];
                       })->second;
     const std::size_t left_begin = order.marks.size(), right_begin = right.size();
-    for (const Mark& mark : row) (mark.x < split ? order.marks : right).push_back(&mark);
+    split_row(row, split, order.marks, right);
     add_line(left_begin, order.marks.size(), rows.y(i));
     right_lines.push_back({right_begin, right.size(), rows.y(i)});
     if (i == 0) continue;
@@ -220,7 +242,7 @@ ReadingOrder reading_order(const Page& page, const Paper& paper) {
     add_line(order.right + part.begin, order.right + part.end, part.y);
   order.footer = order.marks.size();
   if (body < rows.size()) {
-    for (const Mark& mark : rows.row(body)) order.marks.push_back(&mark);
+    append(order.marks, rows.row(body));
     add_line(order.footer, order.marks.size(), rows.y(body));
   }
   order.drawn.resize(order.lines.size());
