@@ -132,27 +132,31 @@ struct SizeBounds {
   double parts_words;  // the largest size across which a blank still parts two words
   double largest;      // ... that also keeps the rows apart
   double joined;       // the least size that pulls a word across a blank
+  double parts_gap;    // the largest that does not pull across two blanks less a dot
 };
+
+constexpr double kFarApart = 2.55, kNearApart = 1.3;
 
 SizeBounds size_bounds(double cell, int least_pitch) {
   // A blank is a cell give or take the dot a word's last letter may round.
   const double least_blank = cell - kUnitsPerDot, most_blank = cell + kUnitsPerDot;
   const double parts_words = least_blank / 0.15 / 1.05;
-  return {parts_words, std::min(parts_words, 2.0 * least_pitch * 0.97), most_blank / 0.7 * 1.05};
+  return {parts_words, std::min(parts_words, 2.0 * least_pitch * 0.97),
+          most_blank / 0.7 * 1.05, 2 * least_blank / 0.7 / 1.05};
 }
 
-constexpr double kFarApart = 2.55, kNearApart = 1.3;
+bool far_apart(const SizeBounds& bounds) { return bounds.largest / kFarApart >= bounds.joined; }
 
 template <typename Font>
 std::array<double, 3> face_sizes(double cell, const Font& font) {
   const SizeBounds bounds = size_bounds(cell, font.least_pitch);
   double left = 0, right = 0;
-  if (PdfFonts::faces_far_apart(cell, font.least_pitch)) {
+  if (far_apart(bounds)) {
     left = std::min(std::max(bounds.joined, font.greatest_pitch / 1.5 * 1.03),
                     bounds.largest / kFarApart);
     right = left * kFarApart;
   } else {
-    right = std::min(bounds.largest, 2 * (cell - kUnitsPerDot) / 0.7 / 1.05);
+    right = std::min(bounds.largest, bounds.parts_gap);
     left = right / kNearApart;
   }
   if (bounds.parts_words >= right * kFarApart) return {left, right, bounds.parts_words};
@@ -179,8 +183,7 @@ constexpr auto kSpareCodes = [] {
 }  // namespace
 
 bool PdfFonts::faces_far_apart(double cell, int least_pitch) {
-  const SizeBounds bounds = size_bounds(cell, least_pitch);
-  return bounds.largest / kFarApart >= bounds.joined;
+  return far_apart(size_bounds(cell, least_pitch));
 }
 
 int PdfFonts::open_font(const SoftFont& font, int pitch) {

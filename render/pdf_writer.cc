@@ -105,7 +105,8 @@ std::string PdfWriter::content(const ReadingOrder& reading) {
         const int to_next = next_x - x;
         if (std::abs(to_next - pitch) <= kSlack) width = to_next;
       }
-      if (last) width = row_end_width(column_face, x, pitch, width, right_column_x, reading.least_pitch);
+      if (last)
+        width = row_end_width(column_face, x, pitch, width, right_column_x, reading.least_pitch);
       const PdfGlyph glyph = fonts_.glyph(*mark.font, *mark.glyph, width, mark.advance);
       if (glyph.font != font) {
         font = glyph.font;
