@@ -37,9 +37,14 @@ int size_for(const SoftFont& font) {
   });
 }
 
-// The ToUnicode map of a font whose codes draw these code page 437
-// characters (-1: a code not used).
-std::string to_unicode_map(const std::array<int, 256>& characters) {
+// A code's Unicode: its code page 437 character, `count` times.
+struct Reading {
+  int character = -1;  // -1: a code not used
+  int count = 1;
+};
+
+// The ToUnicode map of a font whose codes read as these.
+std::string to_unicode_map(const std::array<Reading, 256>& readings) {
   std::string map =
       "/CIDInit /ProcSet findresource begin\n12 dict begin\nbegincmap\n"
       "/CIDSystemInfo << /Registry (Adobe) /Ordering (UCS) /Supplement 0 >> def\n"
@@ -47,17 +52,20 @@ std::string to_unicode_map(const std::array<int, 256>& characters) {
       "1 begincodespacerange\n<00> <FF>\nendcodespacerange\n";
   std::vector<int> codes;
   for (int code = 0; code < 256; ++code)
-    if (characters[static_cast<std::size_t>(code)] >= 0) codes.push_back(code);
-  char line[32];
+    if (readings[static_cast<std::size_t>(code)].character >= 0) codes.push_back(code);
+  char hex[8];
   // At most 100 entries to a block.
   for (std::size_t start = 0; start < codes.size(); start += 100) {
     std::size_t count = std::min<std::size_t>(100, codes.size() - start);
     map += std::to_string(count) + " beginbfchar\n";
     for (std::size_t i = start; i < start + count; ++i) {
-      const int character = characters[static_cast<std::size_t>(codes[i])];
-      std::snprintf(line, sizeof line, "<%02X> <%04X>\n", codes[i],
-                    static_cast<unsigned>(pcl::cp437_to_unicode(character)));
-      map += line;
+      const Reading& reading = readings[static_cast<std::size_t>(codes[i])];
+      std::snprintf(hex, sizeof hex, "<%02X> <", codes[i]);
+      map += hex;
+      std::snprintf(hex, sizeof hex, "%04X",
+                    static_cast<unsigned>(pcl::cp437_to_unicode(reading.character)));
+      for (int n = 0; n < reading.count; ++n) map += hex;
+      map += ">\n";
     }
     map += "endbfchar\n";
   }
@@ -224,7 +232,8 @@ void PdfFonts::start_pdf_font(OpenFont& open) {
   open.codes_used = 0;
 }
 
-PdfGlyph PdfFonts::find_glyph(const SoftFont& font, const Glyph& glyph, int width, int pitch) {
+PdfGlyph PdfFonts::find_glyph(const SoftFont& font, const Glyph& glyph, int width, int pitch,
+                              int count) {
   auto found = slot_of_.find(font.serial);
   const int slot = found == slot_of_.end() ? open_font(font, pitch) : found->second;
   OpenFont& open = open_[static_cast<std::size_t>(slot)];
@@ -235,10 +244,12 @@ PdfGlyph PdfFonts::find_glyph(const SoftFont& font, const Glyph& glyph, int widt
   int code = -1;
   for (int v = open.first_variant[character]; v >= 0 && code < 0;) {
     const Variant& variant = open.variants[static_cast<std::size_t>(v)];
-    if (variant.serial == glyph.serial && variant.width == width) code = variant.code;
+    if (variant.serial == glyph.serial && variant.width == width && variant.count == count)
+      code = variant.code;
     v = variant.next;
   }
-  if (code < 0) code = add_variant(open, font, glyph, width);
+  if (code < 0) code = add_variant(open, font, glyph, width, count);
+  if (count != 1) return {open.index, code};
   Recent& recent = open.recent[character];
   if (recent.serial != glyph.serial) {
     recent = Recent{glyph.serial, {width, -1}, {code, -1}};
@@ -251,27 +262,31 @@ PdfGlyph PdfFonts::find_glyph(const SoftFont& font, const Glyph& glyph, int widt
 
 // A code for the glyph at this advance, in another PDF font when this one
 // is full.
-int PdfFonts::add_variant(OpenFont& open, const SoftFont& font, const Glyph& glyph, int width) {
-  int code = free_code(open, font, glyph, width);
+int PdfFonts::add_variant(OpenFont& open, const SoftFont& font, const Glyph& glyph, int width,
+                          int count) {
+  int code = free_code(open, font, glyph, width, count);
   if (code < 0) {
     write_pdf_font(open);
     start_pdf_font(open);
-    code = free_code(open, font, glyph, width);
+    code = free_code(open, font, glyph, width, count);
   }
   const auto character = static_cast<std::size_t>(glyph.code);
-  open.codes[static_cast<std::size_t>(code)] = Code{procedure_for(open, glyph), width, glyph.code};
+  open.codes[static_cast<std::size_t>(code)] =
+      Code{procedure_for(open, glyph), width, glyph.code, count};
   ++open.codes_used;
-  open.variants.push_back(Variant{glyph.serial, width, code, open.first_variant[character]});
+  open.variants.push_back(
+      Variant{glyph.serial, width, count, code, open.first_variant[character]});
   open.first_variant[character] = static_cast<int>(open.variants.size() - 1);
   return code;
 }
 
 // The code for a new variant of the glyph; -1 when the PDF font is full.
-int PdfFonts::free_code(const OpenFont& open, const SoftFont& font, const Glyph& glyph,
-                        int width) const {
+int PdfFonts::free_code(const OpenFont& open, const SoftFont& font, const Glyph& glyph, int width,
+                        int count) const {
   auto unused = [&open](int code) { return open.codes[static_cast<std::size_t>(code)].procedure < 0; };
   if (open.codes_used == 255) return -1;
-  if (width == open.nominal && glyph.code != kSizingCode && unused(glyph.code)) return glyph.code;
+  if (width == open.nominal && count == 1 && glyph.code != kSizingCode && unused(glyph.code))
+    return glyph.code;
   for (int code : kSpareCodes)
     if (unused(code) && !font.glyphs[static_cast<std::size_t>(code)] && code != '\n' &&
         code != '\r')
@@ -333,8 +348,7 @@ void PdfFonts::close(OpenFont& open) {
 // Writes the dictionary of the slot's PDF font and its ToUnicode map.
 void PdfFonts::write_pdf_font(const OpenFont& open) {
   const Font& font = fonts_[static_cast<std::size_t>(open.index)];
-  std::array<int, 256> characters;
-  characters.fill(-1);
+  std::array<Reading, 256> readings{};
   std::vector<bool> named(open.procedures.size());
   int last = 0;
   int left = 0, bottom = 0, right = 0, top = 0;
@@ -345,7 +359,7 @@ void PdfFonts::write_pdf_font(const OpenFont& open) {
     if (entry.procedure < 0) continue;
     const auto p = static_cast<std::size_t>(entry.procedure);
     const Procedure& procedure = open.procedures[p];
-    characters[static_cast<std::size_t>(code)] = entry.character;
+    readings[static_cast<std::size_t>(code)] = Reading{entry.character, entry.count};
     if (differences.empty()) {
       differences = std::to_string(kSizingCode) + ' ' + procedure.name + ' ';
       next_code = kSizingCode + 1;
@@ -368,7 +382,7 @@ void PdfFonts::write_pdf_font(const OpenFont& open) {
     widths += ' ';
   }
   int to_unicode = document_.reserve();
-  document_.stream(to_unicode, "", to_unicode_map(characters), false);
+  document_.stream(to_unicode, "", to_unicode_map(readings), false);
 
   std::string head = "<< /Type /Font /Subtype /Type3 /FontBBox [";
   for (int value : {left, bottom, right, top}) head += std::to_string(value) + ' ';

@@ -67,7 +67,17 @@ class PdfFonts {
         if (code >= 0) return {open.index, code};
       }
     }
-    return find_glyph(font, glyph, width, pitch);
+    return find_glyph(font, glyph, width, pitch, 1);
+  }
+  // The font and code that stand for `count` blanks (two or more) in a
+  // row, `width` units in all: one code that draws nothing and reads as
+  // that many spaces. Text extraction takes a single blank for the end of
+  // a word and a wider gap for the edge of a column, so a tab's gap running
+  // down a column of code or a table would part it in two and read the
+  // halves one after the other; spaces a code reads as are characters of
+  // the words around them, and keep the row one piece.
+  PdfGlyph blanks(const SoftFont& font, const Glyph& blank, int count, int width, int pitch) {
+    return find_glyph(font, blank, width, pitch, count);
   }
   // Each PDF font has three faces, font dictionaries that draw the same:
   // one for the left column, one for the right and one for the footer.
@@ -125,6 +135,7 @@ class PdfFonts {
   struct Variant {
     std::uint64_t serial = 0;
     int width = 0;
+    int count = 1;  // of the character it reads as
     int code = 0;
     int next = -1;  // the next variant of the same character code
   };
@@ -133,6 +144,7 @@ class PdfFonts {
     int procedure = -1;  // -1: unused
     int width = 0;
     int character = 0;
+    int count = 1;  // times the text reads the character
   };
   // The first two advances found for a character's glyph, and their codes,
   // to be found again without a search: most text gives a glyph no more.
@@ -157,12 +169,13 @@ class PdfFonts {
     int codes_used = 0;
   };
 
-  PdfGlyph find_glyph(const SoftFont& font, const Glyph& glyph, int width, int pitch);
-  int add_variant(OpenFont& open, const SoftFont& font, const Glyph& glyph, int width);
+  PdfGlyph find_glyph(const SoftFont& font, const Glyph& glyph, int width, int pitch, int count);
+  int add_variant(OpenFont& open, const SoftFont& font, const Glyph& glyph, int width, int count);
   int open_font(const SoftFont& font, int pitch);
   void start_pdf_font(OpenFont& open);
   int procedure_for(OpenFont& open, const Glyph& glyph);
-  int free_code(const OpenFont& open, const SoftFont& font, const Glyph& glyph, int width) const;
+  int free_code(const OpenFont& open, const SoftFont& font, const Glyph& glyph, int width,
+                int count) const;
   void write_pdf_font(const OpenFont& open);
   void close(OpenFont& open);
 

@@ -50,6 +50,31 @@ int row_end_width(PdfFonts::Face face, int x, int pitch, int width, int right_co
   return width;
 }
 
+// The most blanks one code stands for: a tab's worth, so that a few codes
+// cover the widest indentation.
+constexpr std::size_t kMostBlanks = 8;
+
+bool is_blank(const Mark& mark) { return !mark.glyph->has_ink && mark.glyph->code == ' '; }
+
+int dot_x(const Mark& mark) { return to_dot(mark.x) * kUnitsPerDot; }
+
+// Where a run of two or more blanks that begins at `first` ends: the next
+// mark of the row, which must follow, each a pitch from the one before
+// (give or take `slack`); `first` when there is no such run.
+std::size_t blank_run_end(const std::vector<const Mark*>& order, std::size_t first,
+                          std::size_t drawn, int pitch, int slack) {
+  const Mark& blank = *order[first];
+  if (!is_blank(blank)) return first;
+  std::size_t end = first + 1;
+  while (end < drawn && order[end]->glyph == blank.glyph && order[end]->advance == blank.advance &&
+         std::abs(dot_x(*order[end]) - dot_x(*order[end - 1]) - pitch) <= slack)
+    ++end;
+  if (end - first < 2 || end == drawn ||
+      std::abs(dot_x(*order[end]) - dot_x(*order[end - 1]) - pitch) > slack)
+    return first;
+  return end;
+}
+
 }  // namespace
 
 PdfWriter::PdfWriter(ByteWriter& out, const Paper& paper, DocumentInfo info)
@@ -100,6 +125,29 @@ std::string PdfWriter::content(const ReadingOrder& reading) {
         advance = mark.advance;
         pitch = to_dot(advance) * kUnitsPerDot;
       }
+      const auto use_font = [&](const PdfGlyph& glyph) {
+        if (glyph.font == font) return;
+        font = glyph.font;
+        fonts_.used_at_pitch(font, reading.least_pitch, reading.greatest_pitch);
+        face = fonts_.face(font, column_face);
+        size = fonts_.size(font);
+      };
+      if (const std::size_t end = blank_run_end(order, i, drawn, pitch, kSlack); end != i) {
+        for (std::size_t at = i; at < end;) {
+          std::size_t count = std::min(kMostBlanks, end - at);
+          if (end - at - count == 1) --count;  // no lone blank after
+          const int to = dot_x(*order[at + count]);
+          const PdfGlyph glyph = fonts_.blanks(*mark.font, *mark.glyph, static_cast<int>(count),
+                                               to - x, mark.advance);
+          use_font(glyph);
+          text.add({face, glyph.code}, size, x, y, to - x);
+          pen = x = to;
+          at += count;
+        }
+        i = end - 1;
+        next_x = x;
+        continue;
+      }
       int width = pitch;
       if (!last && (order[i + 1]->glyph->has_ink || !ink)) {
         const int to_next = next_x - x;
@@ -108,12 +156,7 @@ std::string PdfWriter::content(const ReadingOrder& reading) {
       if (last)
         width = row_end_width(column_face, x, pitch, width, right_column_x, reading.least_pitch);
       const PdfGlyph glyph = fonts_.glyph(*mark.font, *mark.glyph, width, mark.advance);
-      if (glyph.font != font) {
-        font = glyph.font;
-        fonts_.used_at_pitch(font, reading.least_pitch, reading.greatest_pitch);
-        face = fonts_.face(font, column_face);
-        size = fonts_.size(font);
-      }
+      use_font(glyph);
       text.add({face, glyph.code}, size, x, y, width);
       pen = x + width;
     }

@@ -544,6 +544,39 @@ TEST_F(RenderE2eTest, PdfReadsColumnByColumn) {
   }
 }
 
+// A table whose second column stands a tab away, on every other line:
+// text extraction keeps each row whole, its blanks as they are, rather
+// than reading the gap as the edge of a column and the rows on either side
+// of it apart.
+TEST_F(RenderE2eTest, PdfKeepsARowWholeAcrossATab) {
+  std::string input, expected;
+  for (int i = 0; i < 250; ++i) {
+    char row[32];
+    std::snprintf(row, sizeof row, i % 2 ? "L%04d\n" : "L%04d\tA%04d\n", i, i);
+    input += row;
+    std::snprintf(row, sizeof row, i % 2 ? "L%04d\n" : "L%04d   A%04d\n", i, i);
+    expected += row;
+  }
+  write_file(path("job.txt"), input);
+  for (const std::string paper : {"letter", "a4"})
+    for (const std::string options : {"-N -L60 -W90", "-N -L96 -W50"}) {
+      SCOPED_TRACE(paper + " " + options);
+      const std::string job = tessel(options, "job.txt", paper);
+      ASSERT_EQ(shell(kRender + " --paper " + paper + " -o " + path("job.pdf") + " " + job).status, 0);
+      for (const std::string extract :
+           {"pdftotext", "pdftotext -raw", "mutool draw -F txt -o -"}) {
+        Result text = shell(extract + " " + path("job.pdf") + (extract[0] == 'p' ? " -" : ""));
+        std::string rows;
+        std::istringstream lines(text.out);
+        for (std::string line; std::getline(lines, line);) {
+          line.erase(0, line.find_first_not_of('\f'));  // where a page begins
+          if (line.size() >= 5 && line[0] == 'L') rows += line + "\n";
+        }
+        EXPECT_EQ(rows, expected) << extract;
+      }
+    }
+}
+
 // The glyphs, rectangles on whole dots, come out of Ghostscript, poppler
 // and MuPDF rasterising the PDF at 300 dpi as the PNG's very pixels: on
 // letter and A4, with pitches of whole and fractional dots, large type and
