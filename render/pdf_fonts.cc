@@ -37,10 +37,12 @@ int size_for(const SoftFont& font) {
   });
 }
 
-// A code's Unicode: its code page 437 character, `count` times.
+// A code's Unicode: its code page 437 character `count` times, then a
+// space if `space_after`.
 struct Reading {
   int character = -1;  // -1: a code not used
   int count = 1;
+  bool space_after = false;
 };
 
 // The ToUnicode map of a font whose codes read as these.
@@ -65,6 +67,7 @@ std::string to_unicode_map(const std::array<Reading, 256>& readings) {
       std::snprintf(hex, sizeof hex, "%04X",
                     static_cast<unsigned>(pcl::cp437_to_unicode(reading.character)));
       for (int n = 0; n < reading.count; ++n) map += hex;
+      if (reading.space_after) map += "0020";
       map += ">\n";
     }
     map += "endbfchar\n";
@@ -233,7 +236,7 @@ void PdfFonts::start_pdf_font(OpenFont& open) {
 }
 
 PdfGlyph PdfFonts::find_glyph(const SoftFont& font, const Glyph& glyph, int width, int pitch,
-                              int count) {
+                              Reads reads) {
   auto found = slot_of_.find(font.serial);
   const int slot = found == slot_of_.end() ? open_font(font, pitch) : found->second;
   OpenFont& open = open_[static_cast<std::size_t>(slot)];
@@ -244,12 +247,12 @@ PdfGlyph PdfFonts::find_glyph(const SoftFont& font, const Glyph& glyph, int widt
   int code = -1;
   for (int v = open.first_variant[character]; v >= 0 && code < 0;) {
     const Variant& variant = open.variants[static_cast<std::size_t>(v)];
-    if (variant.serial == glyph.serial && variant.width == width && variant.count == count)
+    if (variant.serial == glyph.serial && variant.width == width && variant.reads == reads)
       code = variant.code;
     v = variant.next;
   }
-  if (code < 0) code = add_variant(open, font, glyph, width, count);
-  if (count != 1) return {open.index, code};
+  if (code < 0) code = add_variant(open, font, glyph, width, reads);
+  if (reads != Reads{}) return {open.index, code};
   Recent& recent = open.recent[character];
   if (recent.serial != glyph.serial) {
     recent = Recent{glyph.serial, {width, -1}, {code, -1}};
@@ -263,29 +266,29 @@ PdfGlyph PdfFonts::find_glyph(const SoftFont& font, const Glyph& glyph, int widt
 // A code for the glyph at this advance, in another PDF font when this one
 // is full.
 int PdfFonts::add_variant(OpenFont& open, const SoftFont& font, const Glyph& glyph, int width,
-                          int count) {
-  int code = free_code(open, font, glyph, width, count);
+                          Reads reads) {
+  int code = free_code(open, font, glyph, width, reads);
   if (code < 0) {
     write_pdf_font(open);
     start_pdf_font(open);
-    code = free_code(open, font, glyph, width, count);
+    code = free_code(open, font, glyph, width, reads);
   }
   const auto character = static_cast<std::size_t>(glyph.code);
   open.codes[static_cast<std::size_t>(code)] =
-      Code{procedure_for(open, glyph), width, glyph.code, count};
+      Code{procedure_for(open, glyph), width, glyph.code, reads};
   ++open.codes_used;
   open.variants.push_back(
-      Variant{glyph.serial, width, count, code, open.first_variant[character]});
+      Variant{glyph.serial, width, reads, code, open.first_variant[character]});
   open.first_variant[character] = static_cast<int>(open.variants.size() - 1);
   return code;
 }
 
 // The code for a new variant of the glyph; -1 when the PDF font is full.
 int PdfFonts::free_code(const OpenFont& open, const SoftFont& font, const Glyph& glyph, int width,
-                        int count) const {
+                        Reads reads) const {
   auto unused = [&open](int code) { return open.codes[static_cast<std::size_t>(code)].procedure < 0; };
   if (open.codes_used == 255) return -1;
-  if (width == open.nominal && count == 1 && glyph.code != kSizingCode && unused(glyph.code))
+  if (width == open.nominal && reads == Reads{} && glyph.code != kSizingCode && unused(glyph.code))
     return glyph.code;
   for (int code : kSpareCodes)
     if (unused(code) && !font.glyphs[static_cast<std::size_t>(code)] && code != '\n' &&
@@ -359,7 +362,7 @@ void PdfFonts::write_pdf_font(const OpenFont& open) {
     if (entry.procedure < 0) continue;
     const auto p = static_cast<std::size_t>(entry.procedure);
     const Procedure& procedure = open.procedures[p];
-    readings[static_cast<std::size_t>(code)] = Reading{entry.character, entry.count};
+    readings[static_cast<std::size_t>(code)] = Reading{entry.character, entry.reads.count, entry.reads.space_after};
     if (differences.empty()) {
       differences = std::to_string(kSizingCode) + ' ' + procedure.name + ' ';
       next_code = kSizingCode + 1;

@@ -67,7 +67,7 @@ class PdfFonts {
         if (code >= 0) return {open.index, code};
       }
     }
-    return find_glyph(font, glyph, width, pitch, 1);
+    return find_glyph(font, glyph, width, pitch, Reads{});
   }
   // The font and code that stand for `count` blanks (two or more) in a
   // row, `width` units in all: one code that draws nothing and reads as
@@ -77,7 +77,15 @@ class PdfFonts {
   // halves one after the other; spaces a code reads as are characters of
   // the words around them, and keep the row one piece.
   PdfGlyph blanks(const SoftFont& font, const Glyph& blank, int count, int width, int pitch) {
-    return find_glyph(font, blank, width, pitch, count);
+    return find_glyph(font, blank, width, pitch, Reads{count, false});
+  }
+  // The font and code for a hyphen that ends a row: it reads as the hyphen
+  // and a space. poppler's own layout takes a line that ends in a hyphen
+  // for a word broken in two, drops the hyphen and runs the next line on,
+  // which a plain text file never means: "----" rules and "a-b" split at
+  // the column's edge would lose a character and their line end.
+  PdfGlyph row_end_hyphen(const SoftFont& font, const Glyph& hyphen, int width, int pitch) {
+    return find_glyph(font, hyphen, width, pitch, Reads{1, true});
   }
   // Each PDF font has three faces, font dictionaries that draw the same:
   // one for the left column, one for the right and one for the footer.
@@ -131,11 +139,18 @@ class PdfFonts {
     std::string name;
     int next = -1;  // the next procedure for the same character code
   };
+  // What a code reads as: its character `count` times, then a space if
+  // `space_after`.
+  struct Reads {
+    int count = 1;
+    bool space_after = false;
+    bool operator==(const Reads&) const = default;
+  };
   // A glyph at one advance, and its code in the PDF font open now.
   struct Variant {
     std::uint64_t serial = 0;
     int width = 0;
-    int count = 1;  // of the character it reads as
+    Reads reads;
     int code = 0;
     int next = -1;  // the next variant of the same character code
   };
@@ -144,7 +159,7 @@ class PdfFonts {
     int procedure = -1;  // -1: unused
     int width = 0;
     int character = 0;
-    int count = 1;  // times the text reads the character
+    Reads reads;
   };
   // The first two advances found for a character's glyph, and their codes,
   // to be found again without a search: most text gives a glyph no more.
@@ -169,13 +184,13 @@ class PdfFonts {
     int codes_used = 0;
   };
 
-  PdfGlyph find_glyph(const SoftFont& font, const Glyph& glyph, int width, int pitch, int count);
-  int add_variant(OpenFont& open, const SoftFont& font, const Glyph& glyph, int width, int count);
+  PdfGlyph find_glyph(const SoftFont& font, const Glyph& glyph, int width, int pitch, Reads reads);
+  int add_variant(OpenFont& open, const SoftFont& font, const Glyph& glyph, int width, Reads reads);
   int open_font(const SoftFont& font, int pitch);
   void start_pdf_font(OpenFont& open);
   int procedure_for(OpenFont& open, const Glyph& glyph);
   int free_code(const OpenFont& open, const SoftFont& font, const Glyph& glyph, int width,
-                int count) const;
+                Reads reads) const;
   void write_pdf_font(const OpenFont& open);
   void close(OpenFont& open);
 

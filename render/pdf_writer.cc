@@ -155,7 +155,10 @@ std::string PdfWriter::content(const ReadingOrder& reading) {
       }
       if (last)
         width = row_end_width(column_face, x, pitch, width, right_column_x, reading.least_pitch);
-      const PdfGlyph glyph = fonts_.glyph(*mark.font, *mark.glyph, width, mark.advance);
+      const PdfGlyph glyph =
+          last && mark.glyph->code == '-'
+              ? fonts_.row_end_hyphen(*mark.font, *mark.glyph, width, mark.advance)
+              : fonts_.glyph(*mark.font, *mark.glyph, width, mark.advance);
       use_font(glyph);
       text.add({face, glyph.code}, size, x, y, width);
       pen = x + width;
