@@ -17,13 +17,19 @@ constexpr int kUnitsPerDot = 24;
 constexpr int to_dot(int units) { return (units + kUnitsPerDot / 2) / kUnitsPerDot; }
 
 // One character drawn on a page: the glyph's reference point, the advance
-// the cursor made after it, and the font it was drawn from.
+// the cursor made after it, and the font it was drawn from. A space that
+// draws nothing may stand for `count` of them, each an advance after the
+// one before: half the characters of a page of text are blanks, most of
+// them in runs.
+// Plain data, so that a page's marks are made room for without being
+// initialised one by one.
 struct Mark {
-  int x = 0;
-  int y = 0;
-  int advance = 0;
-  const Glyph* glyph = nullptr;
-  const SoftFont* font = nullptr;
+  int x;
+  int y;
+  int advance;
+  int count;
+  const Glyph* glyph;
+  const SoftFont* font;
 };
 
 // One printed page, in the order the characters arrived. The glyphs and

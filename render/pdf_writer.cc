@@ -52,28 +52,60 @@ int row_end_width(PdfFonts::Face face, int x, int pitch, int width, int right_co
 
 // The most blanks one code stands for: a tab's worth, so that a few codes
 // cover the widest indentation.
-constexpr std::size_t kMostBlanks = 8;
+constexpr int kMostBlanks = 8;
 
 bool is_blank(const Mark& mark) { return !mark.glyph->has_ink && mark.glyph->code == ' '; }
 
 int dot_x(const Mark& mark) { return to_dot(mark.x) * kUnitsPerDot; }
 
-// Where a run of two or more blanks that begins at `first` ends: the next
-// mark of the row, which must follow, each a pitch from the one before
-// (give or take `slack`); `first` when there is no such run.
-std::size_t blank_run_end(const std::vector<const Mark*>& order, std::size_t first,
-                          std::size_t drawn, int pitch, int slack) {
-  const Mark& blank = *order[first];
-  if (!is_blank(blank)) return first;
-  std::size_t end = first + 1;
-  while (end < drawn && order[end]->glyph == blank.glyph && order[end]->advance == blank.advance &&
-         std::abs(dot_x(*order[end]) - dot_x(*order[end - 1]) - pitch) <= slack)
-    ++end;
-  if (end - first < 2 || end == drawn ||
-      std::abs(dot_x(*order[end]) - dot_x(*order[end - 1]) - pitch) > slack)
-    return first;
-  return end;
+// The dot of the last blank a mark stands for.
+int last_dot_x(const Mark& mark) {
+  return to_dot(mark.x + (mark.count - 1) * mark.advance) * kUnitsPerDot;
 }
+
+// The blanks from a line's mark on: the marks of the same blank glyph that
+// follow each other a pitch apart (give or take `slack`); the blanks a mark
+// stands for are a pitch apart. Whether the line's next mark follows them
+// so, or stands apart.
+struct BlankRun {
+  std::size_t end = 0;  // the mark after them
+  int blanks = 0;
+  bool followed = false;
+};
+
+BlankRun blank_run(const std::vector<const Mark*>& order, std::size_t first, std::size_t drawn,
+                   int pitch, int slack) {
+  const Mark& blank = *order[first];
+  const auto follows = [&](std::size_t i) {
+    return std::abs(dot_x(*order[i]) - last_dot_x(*order[i - 1]) - pitch) <= slack;
+  };
+  BlankRun run{first + 1, blank.count, false};
+  while (run.end < drawn && order[run.end]->glyph == blank.glyph &&
+         order[run.end]->advance == blank.advance && follows(run.end))
+    run.blanks += order[run.end++]->count;
+  run.followed = run.end < drawn && follows(run.end);
+  return run;
+}
+
+// Goes over the blanks of a run, a few at a time.
+struct BlankCursor {
+  BlankCursor(const std::vector<const Mark*>& marks, std::size_t first)
+      : order(marks), mark(first) {}
+  // On by `count` blanks.
+  void advance(int count) {
+    blank += count;
+    while (blank - before >= order[mark]->count) before += order[mark++]->count;
+  }
+  // The dot of the blank reached, which must be one of the run's.
+  int dot_x() const {
+    const Mark& m = *order[mark];
+    return to_dot(m.x + (blank - before) * m.advance) * kUnitsPerDot;
+  }
+  const std::vector<const Mark*>& order;
+  std::size_t mark;
+  int blank = 0;   // blanks gone over
+  int before = 0;  // blanks in the marks before `mark`
+};
 
 }  // namespace
 
@@ -113,13 +145,13 @@ std::string PdfWriter::content(const ReadingOrder& reading) {
     int advance = -1, pitch = 0;         // its advance, and that in whole dots
     // On the dot the printer puts it, so that its rectangles fall on whole
     // pixels at 300 dpi.
-    int next_x = drawn > row ? to_dot(order[row]->x) * kUnitsPerDot : 0;
+    int next_x = drawn > row ? dot_x(*order[row]) : 0;
     for (std::size_t i = row; i < drawn; ++i) {
       const Mark& mark = *order[i];
       const bool ink = mark.glyph->has_ink;
       int x = next_x;
       const bool last = i + 1 == drawn;
-      if (!last) next_x = to_dot(order[i + 1]->x) * kUnitsPerDot;
+      if (!last) next_x = dot_x(*order[i + 1]);
       if (!ink && pen != INT_MIN && std::abs(pen - x) <= kSlack) x = pen;
       if (mark.advance != advance) {
         advance = mark.advance;
@@ -132,21 +164,28 @@ std::string PdfWriter::content(const ReadingOrder& reading) {
         face = fonts_.face(font, column_face);
         size = fonts_.size(font);
       };
-      if (const std::size_t end = blank_run_end(order, i, drawn, pitch, kSlack); end != i) {
-        for (std::size_t at = i; at < end;) {
-          std::size_t count = std::min(kMostBlanks, end - at);
-          if (end - at - count == 1) --count;  // no lone blank after
-          const int to = dot_x(*order[at + count]);
-          const PdfGlyph glyph = fonts_.blanks(*mark.font, *mark.glyph, static_cast<int>(count),
-                                               to - x, mark.advance);
-          use_font(glyph);
-          text.add({face, glyph.code}, size, x, y, to - x);
-          pen = x = to;
-          at += count;
+      if (is_blank(mark) && (mark.count > 1 || (!last && is_blank(*order[i + 1])))) {
+        const BlankRun run = blank_run(order, i, drawn, pitch, kSlack);
+        if (run.blanks >= 2) {
+          // Up to kMostBlanks of them a code, the last to the mark after
+          // them, or a pitch on where that stands apart.
+          for (BlankCursor at(order, i); at.blank < run.blanks;) {
+            int count = std::min(kMostBlanks, run.blanks - at.blank);
+            if (run.blanks - at.blank - count == 1) --count;  // no lone blank after
+            at.advance(count);
+            const int to = at.blank < run.blanks ? at.dot_x()
+                           : run.followed        ? dot_x(*order[run.end])
+                                                 : last_dot_x(*order[run.end - 1]) + pitch;
+            const PdfGlyph glyph =
+                fonts_.blanks(*mark.font, *mark.glyph, count, to - x, mark.advance);
+            use_font(glyph);
+            text.add({face, glyph.code}, size, x, y, to - x);
+            pen = x = to;
+          }
+          i = run.end - 1;
+          if (run.end < drawn) next_x = dot_x(*order[run.end]);
+          continue;
         }
-        i = end - 1;
-        next_x = x;
-        continue;
       }
       int width = pitch;
       if (!last && (order[i + 1]->glyph->has_ink || !ink)) {

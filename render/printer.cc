@@ -159,6 +159,7 @@ void Printer::end_page(std::uint64_t offset) {
     throw stream_error("more than " + std::to_string(kMaxPages) + " pages", offset);
   sink_.page(page_);
   page_.marks.clear();
+  characters_ = 0;
   ++page_.number;
   marked_ = false;
   if (!retired_glyphs_.empty() || !retired_fonts_.empty()) sink_.settle();
@@ -247,7 +248,7 @@ void Printer::text(std::string_view text, std::uint64_t offset) {
 // limit `from` is returned, for print_character to refuse the character.
 std::size_t Printer::print_run(std::string_view text, std::size_t from) {
   std::vector<Mark>& marks = page_.marks;
-  const std::size_t room = kMarksPerPage - marks.size();
+  const std::size_t room = kMarksPerPage - characters_;
   const std::size_t end = plain_run_end(text.substr(0, std::min(text.size(), from + room)), from);
   if (end == from) return from;
   const std::int64_t width = hmi();
@@ -265,9 +266,26 @@ std::size_t Printer::print_run(std::string_view text, std::size_t from) {
     const SoftFont* font = selected_;
     const int y = static_cast<int>(y_);
     std::int64_t x = paper_.logical_left * kUnitsPerDot + x_;
-    for (std::size_t i = from; i < from + printed; ++i, x += width)
-      if (const Glyph* glyph = font->glyphs[static_cast<unsigned char>(text[i])].get())
-        *mark++ = Mark{static_cast<int>(x), y, static_cast<int>(width), glyph, font};
+    // A space that draws nothing, and whether the last mark stands for it.
+    const Glyph* space = font->glyphs[' '].get();
+    const Glyph* blank = width > 0 && space && !space->has_ink ? space : nullptr;
+    bool after_blank = false;
+    std::size_t drawn = 0;
+    for (std::size_t i = from; i < from + printed; ++i, x += width) {
+      const Glyph* glyph = font->glyphs[static_cast<unsigned char>(text[i])].get();
+      if (!glyph) {
+        after_blank = false;
+        continue;
+      }
+      ++drawn;
+      if (glyph == blank && after_blank) {
+        ++mark[-1].count;
+        continue;
+      }
+      after_blank = glyph == blank;
+      *mark++ = Mark{static_cast<int>(x), y, static_cast<int>(width), 1, glyph, font};
+    }
+    characters_ += drawn;
     marks.resize(static_cast<std::size_t>(mark - marks.data()));
   }
   x_ = std::min(x_ + static_cast<std::int64_t>(printed) * width, stop);
@@ -302,11 +320,12 @@ void Printer::draw_glyph(int code, std::int64_t x, std::int64_t width, std::uint
   marked_ = true;
   const Glyph* glyph = selected_->glyphs[static_cast<std::size_t>(code)].get();
   if (!glyph || secondary_) return;
-  if (page_.marks.size() == kMarksPerPage)
+  if (characters_ == kMarksPerPage)
     throw stream_error("a page of more than " + std::to_string(kMarksPerPage) + " characters",
                        offset);
+  ++characters_;
   page_.marks.push_back(Mark{static_cast<int>(paper_.logical_left * kUnitsPerDot + x),
-                             static_cast<int>(y_), static_cast<int>(width), glyph, selected_});
+                             static_cast<int>(y_), static_cast<int>(width), 1, glyph, selected_});
 }
 
 void Printer::command(const pcl::Command& c) {

@@ -78,6 +78,7 @@ class Printer {
   bool perforation_skip_ = true;
   bool cursor_moved_ = false;
   bool marked_ = false;
+  std::size_t characters_ = 0;  // drawn on the page, blanks in a run each counted
   bool secondary_ = false;  // after SO: the printer's own font, which we lack
   std::int64_t last_width_ = 0;   // the last character's width, for a back space
   bool after_backspace_ = false;  // no character since the last back space

@@ -4,6 +4,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdlib>
+#include <deque>
 #include <span>
 #include <utility>
 #include <vector>
@@ -97,6 +98,9 @@ long column_width(const std::vector<Row>& rows, const RowGeometry& g) {
       const bool ink = mark.glyph->has_ink;
       last = std::max(last, ink ? cell : 0L);
       inked[static_cast<std::size_t>(cell >= 0 && cell < cells ? cell : cells)] |= ink;
+      // The blanks of a run: no ink.
+      cell += mark.count - 1;
+      x += (mark.count - 1) * mark.advance;
     }
   }
   const long narrowest = std::max(1L, (last + 1) / 2);
@@ -163,18 +167,44 @@ void append(std::vector<const Mark*>& list, Row marks) {
   for (const Mark& mark : marks) *out++ = &mark;
 }
 
+// Where a run of blanks that begins left of the split and ends right of it
+// parts: the blanks left of the split, or 0 when the mark does not cross it.
+int blanks_left_of(const Mark& mark, int split) {
+  if (mark.count == 1 || mark.x + (mark.count - 1) * mark.advance < split) return 0;
+  return (split - mark.x + mark.advance - 1) / mark.advance;
+}
+
 // Appends the row's marks left of the split to one list and the others to
-// the other, each in the order they came. A row drawn left to right parts
-// in one place, and goes over in two runs.
-void split_row(Row row, int split, std::vector<const Mark*>& left, std::vector<const Mark*>& right) {
+// the other, each in the order they came; a run of blanks across the split
+// goes in two pieces, kept in `pieces`. A row drawn left to right parts in
+// one place, and goes over in two runs.
+void split_row(Row row, int split, std::vector<const Mark*>& left, std::vector<const Mark*>& right,
+               std::deque<Mark>& pieces) {
   auto in_left = [split](const Mark& mark) { return mark.x < split; };
+  auto add = [&](const Mark& mark) {
+    if (!in_left(mark)) {
+      right.push_back(&mark);
+    } else if (const int blanks = blanks_left_of(mark, split); blanks == 0) {
+      left.push_back(&mark);
+    } else {
+      Mark& before = pieces.emplace_back(mark);
+      before.count = blanks;
+      Mark& after = pieces.emplace_back(mark);
+      after.x += blanks * mark.advance;
+      after.count -= blanks;
+      left.push_back(&before);
+      right.push_back(&after);
+    }
+  };
   if (std::is_partitioned(row.begin(), row.end(), in_left)) {
-    const auto part = std::partition_point(row.begin(), row.end(), in_left);
+    auto part = std::partition_point(row.begin(), row.end(), in_left);
+    if (part != row.begin() && blanks_left_of(part[-1], split) > 0) --part;
     append(left, {row.begin(), part});
+    if (part != row.end() && in_left(*part)) add(*part++);
     append(right, {part, row.end()});
     return;
   }
-  for (const Mark& mark : row) (in_left(mark) ? left : right).push_back(&mark);
+  for (const Mark& mark : row) add(mark);
 }
 
 // The last row is a footer when a line left empty parts it from the rows
@@ -228,7 +258,7 @@ ReadingOrder reading_order(const Page& page, const Paper& paper) {
                         return s.first == geometry[i];
                       })->second;
     const std::size_t left_begin = order.marks.size(), right_begin = right.size();
-    split_row(row, split, order.marks, right);
+    split_row(row, split, order.marks, right, order.pieces);
     add_line(left_begin, order.marks.size(), rows.y(i));
     right_lines.push_back({right_begin, right.size(), rows.y(i)});
     if (i == 0) continue;

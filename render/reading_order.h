@@ -2,6 +2,7 @@
 #define TESSEL_RENDER_READING_ORDER_H
 
 #include <climits>
+#include <deque>
 #include <vector>
 
 #include "render/page.h"
@@ -22,6 +23,7 @@ namespace tessel::render {
 struct ReadingOrder {
   std::vector<const Mark*> marks;  // into the page, or into sorted
   std::vector<Mark> sorted;  // the page's marks by baseline, when they came out of order
+  std::deque<Mark> pieces;   // the two sides of runs of blanks the columns part
   // Where each line begins in marks: a run of marks on one baseline; and
   // where its drawn part ends, past its last ink (the blanks after that
   // draw nothing).

@@ -34,12 +34,15 @@ class Recorder final : public PageSink {
   void page(Page& page) override {
     std::vector<Placed> placed;
     for (const Mark& mark : page.marks)
-      placed.push_back({to_dot(mark.x), to_dot(mark.y), mark.glyph->code});
+      for (int i = 0; i < mark.count; ++i)
+        placed.push_back({to_dot(mark.x + i * mark.advance), to_dot(mark.y), mark.glyph->code});
     pages.push_back(placed);
+    marks.push_back(page.marks.size());
   }
   void settle() override {}
   void finish() override { finished = true; }
   std::vector<std::vector<Placed>> pages;
+  std::vector<std::size_t> marks;  // on each page
   bool finished = false;
 };
 
@@ -72,6 +75,19 @@ TEST(PrinterTest, FirstLineLeftMarginHmiAndVmi) {
                                              {75 + 141, 24, 'B'},     // 3390
                                              {75 + 127, 55, 'C'},     // 568 + 758
                                              {75 + 127, 118, 'D'}}));  // 568 + 3 * 758
+}
+
+// Blanks in a row are one mark that stands for each of them, a column
+// apart; a blank after a character the font lacks starts another.
+TEST(PrinterTest, BlanksInARowAreOneMark) {
+  Recorder r = draw(kDefaults + "A   B C" + "\x7f" + "  D\f");
+  ASSERT_EQ(r.pages.size(), 1u);
+  std::vector<Placed> expected;
+  for (int column = 0; column < 11; ++column)
+    if (column != 7)
+      expected.push_back({75 + to_dot(9 * 339 + column * 339), 24, "A   B C?  D"[column]});
+  EXPECT_EQ(r.pages[0], expected);
+  EXPECT_EQ(r.marks[0], 7u);  // A, three blanks, B, a blank, C, two blanks, D
 }
 
 // Model facts seen on a real interpreter.
@@ -257,6 +273,8 @@ TEST(PrinterTest, LimitsOnWhatAStreamPilesUp) {
   std::string overprinted;
   for (int i = 0; i < 1000001; ++i) overprinted += "A\b";
   const std::string form_feeds(100000, '\f');
+  std::string blank_lines;  // on one line, with no line spacing
+  for (int i = 0; i < 12700; ++i) blank_lines += std::string(79, ' ') + "\r\n";
   struct Case {
     std::string stream;
     std::string message;
@@ -265,6 +283,8 @@ TEST(PrinterTest, LimitsOnWhatAStreamPilesUp) {
       // With no advance, a run of plain characters piles up on one spot.
       {kDefaults + "\x1b&k0H" + std::string(1000001, 'A'),
        "a page of more than 1000000 characters" + at(5 + 1000000)},
+      // Blanks in a row count one by one, though one mark stands for them.
+      {kDefaults + "\x1b&l0C" + blank_lines, "a page of more than 1000000 characters" + at(5 + 12658 * 81 + 18)},
       {kDefaults + form_feeds + "\f", "more than 100000 pages" + at(100000)},
       {kDefaults + form_feeds + "A", "more than 100000 pages" + at(100001)},
       {kDefaults + form_feeds + "A\x1b" "E", "more than 100000 pages" + at(100001)},
