@@ -544,19 +544,23 @@ TEST_F(RenderE2eTest, PdfReadsColumnByColumn) {
   }
 }
 
-// A table whose second column stands a tab away, and rules of hyphens, on
-// alternate lines: text extraction keeps each row whole and as it was,
-// rather than reading the tab's gap as the edge of a column and the rows on
-// either side of it apart, or taking a row that ends in a hyphen for a word
-// broken in two, dropping the hyphen and running the next row on (a row
-// that ends in a hyphen reads with a space after it).
+// A table whose second column stands a tab away, rules of hyphens, and
+// lines a tab in, in turn: text extraction keeps each row whole and as it
+// was, rather than reading the tab's gap as the edge of a column and the
+// rows on either side of it apart, or taking a row that ends in a hyphen
+// for a word broken in two, dropping the hyphen and running the next row on
+// (a row that ends in a hyphen reads with a space after it). In the right
+// column, a line's tab and the blanks before it in the row are one run that
+// the columns part.
 TEST_F(RenderE2eTest, PdfKeepsEachRowWhole) {
+  static const char* const kInput[] = {"L%04d\tA%04d\n", "L%04d ----\n", "\tL%04d\n"};
+  static const char* const kRead[] = {"L%04d   A%04d\n", "L%04d ----\n", "        L%04d\n"};
   std::string input, expected;
   for (int i = 0; i < 250; ++i) {
     char row[32];
-    std::snprintf(row, sizeof row, i % 2 ? "L%04d ----\n" : "L%04d\tA%04d\n", i, i);
+    std::snprintf(row, sizeof row, kInput[i % 3], i, i);
     input += row;
-    std::snprintf(row, sizeof row, i % 2 ? "L%04d ----\n" : "L%04d   A%04d\n", i, i);
+    std::snprintf(row, sizeof row, kRead[i % 3], i, i);
     expected += row;
   }
   write_file(path("job.txt"), input);
@@ -573,7 +577,8 @@ TEST_F(RenderE2eTest, PdfKeepsEachRowWhole) {
         for (std::string line; std::getline(lines, line);) {
           line.erase(0, line.find_first_not_of('\f'));  // where a page begins
           line.erase(line.find_last_not_of(' ') + 1);
-          if (line.size() >= 5 && line[0] == 'L') rows += line + "\n";
+          const std::size_t first = line.find_first_not_of(' ');
+          if (first != std::string::npos && line[first] == 'L') rows += line + "\n";
         }
         EXPECT_EQ(rows, expected) << extract;
       }
