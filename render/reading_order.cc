@@ -98,9 +98,12 @@ long column_width(const std::vector<Row>& rows, const RowGeometry& g) {
       const bool ink = mark.glyph->has_ink;
       last = std::max(last, ink ? cell : 0L);
       inked[static_cast<std::size_t>(cell >= 0 && cell < cells ? cell : cells)] |= ink;
-      // The blanks of a run: no ink.
-      cell += mark.count - 1;
-      x += (mark.count - 1) * mark.advance;
+      // The blanks of a run: no ink; the last one's cell, as for a mark of
+      // its own.
+      if (mark.count > 1) {
+        x += (mark.count - 1) * mark.advance;
+        cell = mark.advance == g.pitch ? cell + mark.count - 1 : nearest(x - g.margin_x, g.pitch);
+      }
     }
   }
   const long narrowest = std::max(1L, (last + 1) / 2);
