@@ -81,34 +81,43 @@ long cell_of(const Mark& mark, const RowGeometry& g) {
 long column_width(const std::vector<Row>& rows, const RowGeometry& g) {
   const long widest = (g.cells - g.margin - 1) / 2;
   if (widest < 1) return 0;
-  // The cells that may part the columns, and one more that takes the ink
-  // of every other cell: words and blanks alternate with no pattern a
-  // branch could learn.
-  const auto cells = static_cast<long>(2 * widest + 1);
-  std::vector<char> inked(static_cast<std::size_t>(cells + 1), false);
+  // A mark's cell grows with its x, so a row drawn left to right is
+  // searched for ink at the few cells that may part the columns, and its
+  // last ink is found from its end; another row (an overprint) is gone
+  // through mark by mark. No mark stands left of the row's margin.
+  const auto cells = static_cast<std::size_t>(2 * widest + 1);
+  std::vector<char> inked(cells + 1, false);  // by the rows gone through; the last: beyond
+  std::vector<Row> in_order;
   long last = 0;
+  const auto has_ink = [](const Mark& mark) { return mark.glyph->has_ink; };
   for (const Row& row : rows) {
-    // Marks a pitch apart are a cell apart, which spares a division for
-    // most of them: no mark stands left of the row's margin.
-    long x = LONG_MIN / 2;
-    long cell = 0;
+    if (std::is_sorted(row.begin(), row.end(),
+                       [](const Mark& a, const Mark& b) { return a.x < b.x; })) {
+      in_order.push_back(row);
+      const auto ink = std::find_if(row.rbegin(), row.rend(), has_ink);
+      if (ink != row.rend()) last = std::max(last, cell_of(*ink, g));
+      continue;
+    }
     for (const Mark& mark : row) {
-      cell = mark.x - x == g.pitch ? cell + 1 : cell_of(mark, g);
-      x = mark.x;
-      const bool ink = mark.glyph->has_ink;
-      last = std::max(last, ink ? cell : 0L);
-      inked[static_cast<std::size_t>(cell >= 0 && cell < cells ? cell : cells)] |= ink;
-      // The blanks of a run: no ink; the last one's cell, as for a mark of
-      // its own.
-      if (mark.count > 1) {
-        x += (mark.count - 1) * mark.advance;
-        cell = mark.advance == g.pitch ? cell + mark.count - 1 : nearest(x - g.margin_x, g.pitch);
-      }
+      if (!mark.glyph->has_ink) continue;
+      const long cell = cell_of(mark, g);
+      last = std::max(last, cell);
+      inked[std::min(static_cast<std::size_t>(cell), cells)] = true;
     }
   }
+  const auto inked_at = [&](long width) {
+    if (inked[static_cast<std::size_t>(width)]) return true;
+    for (const Row& row : in_order) {
+      auto mark = std::partition_point(row.begin(), row.end(),
+                                       [&](const Mark& m) { return cell_of(m, g) < width; });
+      for (; mark != row.end() && cell_of(*mark, g) == width; ++mark)
+        if (mark->glyph->has_ink) return true;
+    }
+    return false;
+  };
   const long narrowest = std::max(1L, (last + 1) / 2);
   for (long width = widest; width >= narrowest; --width)
-    if (!inked[static_cast<std::size_t>(width)]) return width;
+    if (!inked_at(width)) return width;
   return widest;
 }
 
