@@ -21,9 +21,13 @@ constexpr int to_dot(int units) { return (units + kUnitsPerDot / 2) / kUnitsPerD
 // draws nothing may stand for `count` of them, each an advance after the
 // one before: half the characters of a page of text are blanks, most of
 // them in runs.
-// Plain data, so that a page's marks are made room for without being
-// initialised one by one.
 struct Mark {
+  // Left unset: the printer makes room for a run of characters' marks
+  // before it knows how many the run needs, and sets each one it uses.
+  Mark() {}  // not "= default", which a vector would fill with zeros
+  Mark(int at_x, int at_y, int advance_by, int blanks, const Glyph* drawn, const SoftFont* from)
+      : x(at_x), y(at_y), advance(advance_by), count(blanks), glyph(drawn), font(from) {}
+
   int x;
   int y;
   int advance;
