@@ -18,6 +18,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "fontcheck/pcl_reader.h"
@@ -78,6 +79,18 @@ class RenderE2eTest : public ::testing::Test {
                     " </dev/null 2>/dev/null >job.pcl");
     EXPECT_EQ(run.status, 0) << run.out;
     return path("job.pcl");
+  }
+
+  // A job drawn as a PDF on this paper, and its text as each extractor
+  // reads it: poppler's own layout, poppler in content order, MuPDF.
+  std::vector<std::pair<std::string, std::string>> pdf_text(const std::string& job,
+                                                            const std::string& paper) {
+    EXPECT_EQ(shell(kRender + " --paper " + paper + " -o " + path("job.pdf") + " " + job).status, 0);
+    std::vector<std::pair<std::string, std::string>> texts;
+    for (const std::string extract : {"pdftotext", "pdftotext -raw", "mutool draw -F txt -o -"})
+      texts.emplace_back(extract,
+                         shell(extract + " " + path("job.pdf") + (extract[0] == 'p' ? " -" : "")).out);
+    return texts;
   }
 
   std::string dir_;
@@ -527,19 +540,15 @@ TEST_F(RenderE2eTest, PdfReadsColumnByColumn) {
                  {"letter", "-N -L60 -W50", "L0093", kFullRow50}};
   for (const auto& [paper, options, last_of_page_one, full_row] : layouts) {
     SCOPED_TRACE(paper + " " + options);
-    const std::string job = tessel(options, "job.txt", paper);
-    ASSERT_EQ(shell(kRender + " --paper " + paper + " -o " + path("job.pdf") + " " + job).status, 0);
-    for (const std::string extract :
-         {"pdftotext", "pdftotext -raw", "mutool draw -F txt -o -"}) {
-      Result text = shell(extract + " " + path("job.pdf") + (extract[0] == 'p' ? " -" : ""));
-      EXPECT_EQ(lines_intact(text.out, 250), 250) << extract;
+    for (const auto& [extract, text] : pdf_text(tessel(options, "job.txt", paper), paper)) {
+      EXPECT_EQ(lines_intact(text, 250), 250) << extract;
       if (!full_row.empty()) {
-        EXPECT_NE(text.out.find(full_row + "\n"), std::string::npos) << extract;
+        EXPECT_NE(text.find(full_row + "\n"), std::string::npos) << extract;
       }
-      EXPECT_EQ(line_numbers(text.out), expected) << extract;
-      const std::size_t footer = text.out.find("job.txt");
-      EXPECT_GT(footer, text.out.find(last_of_page_one)) << extract;
-      EXPECT_LT(footer, text.out.find("L", text.out.find(last_of_page_one) + 1)) << extract;
+      EXPECT_EQ(line_numbers(text), expected) << extract;
+      const std::size_t footer = text.find("job.txt");
+      EXPECT_GT(footer, text.find(last_of_page_one)) << extract;
+      EXPECT_LT(footer, text.find("L", text.find(last_of_page_one) + 1)) << extract;
     }
   }
 }
@@ -567,13 +576,9 @@ TEST_F(RenderE2eTest, PdfKeepsEachRowWhole) {
   for (const std::string paper : {"letter", "a4"})
     for (const std::string options : {"-N -L60 -W90", "-N -L96 -W50"}) {
       SCOPED_TRACE(paper + " " + options);
-      const std::string job = tessel(options, "job.txt", paper);
-      ASSERT_EQ(shell(kRender + " --paper " + paper + " -o " + path("job.pdf") + " " + job).status, 0);
-      for (const std::string extract :
-           {"pdftotext", "pdftotext -raw", "mutool draw -F txt -o -"}) {
-        Result text = shell(extract + " " + path("job.pdf") + (extract[0] == 'p' ? " -" : ""));
+      for (const auto& [extract, text] : pdf_text(tessel(options, "job.txt", paper), paper)) {
         std::string rows;
-        std::istringstream lines(text.out);
+        std::istringstream lines(text);
         for (std::string line; std::getline(lines, line);) {
           line.erase(0, line.find_first_not_of('\f'));  // where a page begins
           line.erase(line.find_last_not_of(' ') + 1);
