@@ -143,6 +143,13 @@ std::string PdfWriter::content(const ReadingOrder& reading) {
     int pen = INT_MIN;
     int font = -1, face = -1, size = 0;  // the PDF font of the glyph before
     int advance = -1, pitch = 0;         // its advance, and that in whole dots
+    const auto use_font = [&](const PdfGlyph& glyph) {
+      if (glyph.font == font) return;
+      font = glyph.font;
+      fonts_.used_at_pitch(font, reading.least_pitch, reading.greatest_pitch);
+      face = fonts_.face(font, column_face);
+      size = fonts_.size(font);
+    };
     // On the dot the printer puts it, so that its rectangles fall on whole
     // pixels at 300 dpi.
     int next_x = drawn > row ? dot_x(*order[row]) : 0;
@@ -157,13 +164,6 @@ std::string PdfWriter::content(const ReadingOrder& reading) {
         advance = mark.advance;
         pitch = to_dot(advance) * kUnitsPerDot;
       }
-      const auto use_font = [&](const PdfGlyph& glyph) {
-        if (glyph.font == font) return;
-        font = glyph.font;
-        fonts_.used_at_pitch(font, reading.least_pitch, reading.greatest_pitch);
-        face = fonts_.face(font, column_face);
-        size = fonts_.size(font);
-      };
       if (is_blank(mark) && (mark.count > 1 || (!last && is_blank(*order[i + 1])))) {
         const BlankRun run = blank_run(order, i, drawn, pitch, kSlack);
         if (run.blanks >= 2) {
