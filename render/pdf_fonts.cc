@@ -197,6 +197,11 @@ bool PdfFonts::faces_far_apart(double cell, int least_pitch) {
   return far_apart(size_bounds(cell, least_pitch));
 }
 
+bool PdfFonts::left_lines_join(double cell, int least_pitch, int greatest_pitch) {
+  const Font pitches{{}, 0, least_pitch, greatest_pitch};
+  return face_sizes(cell, pitches)[0] * 1.5 >= greatest_pitch;
+}
+
 int PdfFonts::open_font(const SoftFont& font, int pitch) {
   int slot = -1;
   for (std::size_t i = 0; i < open_.size() && slot < 0; ++i)

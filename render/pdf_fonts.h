@@ -103,6 +103,10 @@ class PdfFonts {
   // apart on rows `least_pitch` units apart; if not, the gap must (see
   // PdfWriter::content).
   static bool faces_far_apart(double cell, int least_pitch);
+  // Whether text extraction joins the left column's lines, rows `least` to
+  // `greatest` units apart, into blocks, rather than taking each for a
+  // block of its own.
+  static bool left_lines_join(double cell, int least_pitch, int greatest_pitch);
   int face(int index, Face face) {
     Font& font = fonts_[static_cast<std::size_t>(index)];
     const auto k = static_cast<std::size_t>(face);

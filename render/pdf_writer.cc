@@ -37,17 +37,47 @@ std::string points(int dots) {
 // font's faces cannot part the columns by size alone, a left row that
 // comes within two cells of the right column ends a dot into its last
 // glyph, so that the columns stand two cells apart however full the row.
-// The footer's reaches a cell into the right column, so that the footer is
-// read below both columns rather than beside the left one.
+// The footer's reaches a cell into the right column, where it may (see
+// footer_reaches), so that the footer is read below both columns rather
+// than beside the left one.
 int row_end_width(PdfFonts::Face face, int x, int pitch, int width, int right_column_x,
-                  int least_pitch) {
+                  int least_pitch, bool footer_reaches) {
   if (right_column_x == INT_MAX) return width;
   if (face == PdfFonts::Face::left && right_column_x - x < 3 * pitch &&
       !PdfFonts::faces_far_apart(pitch, least_pitch))
     return kUnitsPerDot;
-  if (face == PdfFonts::Face::footer && x + width < right_column_x + pitch)
+  if (face == PdfFonts::Face::footer && footer_reaches && x + width < right_column_x + pitch)
     return right_column_x + pitch - x;
   return width;
+}
+
+// Whether the footer may reach into the right column. poppler widens a
+// block of the left column with no right-column text beside it to the
+// width of a line below it, and would then read that block after the right
+// column. So where the right column ends higher than the left (the last
+// page of a job), the footer reaches only if the left column's lines below
+// the right column's end join the block beside it: text extraction joins
+// lines one below the other, without a line left empty between them, in
+// the left face. Otherwise the footer is read before the right column,
+// which takes no line of the text out of its order.
+bool footer_reaches(const ReadingOrder& reading) {
+  int right = INT_MIN;  // the right column's lowest baseline with ink
+  std::vector<int> left;  // the left column's baselines with ink, top down
+  for (std::size_t line = 0; line < reading.lines.size(); ++line) {
+    const std::size_t row = reading.lines[line];
+    if (reading.drawn[line] == row || row >= reading.footer) continue;
+    if (row < reading.right)
+      left.push_back(reading.marks[row]->y);
+    else
+      right = std::max(right, reading.marks[row]->y);
+  }
+  if (left.empty() || right >= left.back()) return true;
+  const int cell = to_dot(reading.marks.front()->advance) * kUnitsPerDot;
+  if (!PdfFonts::left_lines_join(cell, reading.least_pitch, reading.greatest_pitch)) return false;
+  const auto below = std::upper_bound(left.begin(), left.end(), right);
+  for (auto y = below == left.begin() ? below + 1 : below; y != left.end(); ++y)
+    if (y[0] - y[-1] > reading.least_pitch + reading.least_pitch / 2) return false;
+  return below != left.begin();
 }
 
 // The most blanks one code stands for: a tab's worth, so that a few codes
@@ -131,6 +161,7 @@ std::string PdfWriter::content(const ReadingOrder& reading) {
   // The right column's leftmost dot: that of its leftmost mark.
   const int right_column_x =
       reading.right_x == INT_MAX ? INT_MAX : to_dot(reading.right_x) * kUnitsPerDot;
+  const bool footer_may_reach = footer_reaches(reading);
   for (std::size_t line = 0; line < reading.lines.size(); ++line) {
     const std::size_t row = reading.lines[line];
     const std::size_t drawn = reading.drawn[line];
@@ -193,7 +224,8 @@ std::string PdfWriter::content(const ReadingOrder& reading) {
         if (std::abs(to_next - pitch) <= kSlack) width = to_next;
       }
       if (last)
-        width = row_end_width(column_face, x, pitch, width, right_column_x, reading.least_pitch);
+        width = row_end_width(column_face, x, pitch, width, right_column_x, reading.least_pitch,
+                              footer_may_reach);
       const PdfGlyph glyph =
           last && mark.glyph->code == '-'
               ? fonts_.row_end_hyphen(*mark.font, *mark.glyph, width, mark.advance)

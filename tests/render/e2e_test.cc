@@ -553,6 +553,23 @@ TEST_F(RenderE2eTest, PdfReadsColumnByColumn) {
   }
 }
 
+// A last page whose right column holds a few lines beside a full left
+// column: poppler's own layout takes each short left line for a block of
+// its own, and those with no right-column text beside them were read after
+// the right column (widened to the footer's width by its reading-order
+// rule), until the footer stopped reaching into the right column on such
+// pages.
+TEST_F(RenderE2eTest, PdfReadsALastPageWithAShortRightColumnInOrder) {
+  write_file(path("job.txt"), numbered_lines(185));
+  std::vector<int> expected(185);
+  for (int i = 0; i < 185; ++i) expected[static_cast<std::size_t>(i)] = i;
+  for (const std::string paper : {"letter", "a4"}) {
+    SCOPED_TRACE(paper);
+    for (const auto& [extract, text] : pdf_text(tessel("-N -L60 -W80", "job.txt", paper), paper))
+      EXPECT_EQ(line_numbers(text), expected) << extract;
+  }
+}
+
 // A table whose second column stands a tab away, rules of hyphens, and
 // lines a tab in, in turn: text extraction keeps each row whole and as it
 // was, rather than reading the tab's gap as the edge of a column and the
