@@ -75,9 +75,10 @@ bool footer_reaches(const ReadingOrder& reading) {
   const int cell = to_dot(reading.marks.front()->advance) * kUnitsPerDot;
   if (!PdfFonts::left_lines_join(cell, reading.least_pitch, reading.greatest_pitch)) return false;
   const auto below = std::upper_bound(left.begin(), left.end(), right);
-  for (auto y = below == left.begin() ? below + 1 : below; y != left.end(); ++y)
+  if (below == left.begin()) return false;
+  for (auto y = below; y != left.end(); ++y)
     if (y[0] - y[-1] > reading.least_pitch + reading.least_pitch / 2) return false;
-  return below != left.begin();
+  return true;
 }
 
 // The most blanks one code stands for: a tab's worth, so that a few codes
