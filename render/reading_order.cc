@@ -57,8 +57,10 @@ struct RowGeometry {
 
 // A row begins at its left margin: the left column's line, blanks
 // included, comes first.
-RowGeometry geometry_of(const Row& row, const Paper& paper) {
-  const Mark* first = &*std::min_element(row.begin(), row.end(),
+RowGeometry geometry_of(const Row& row, bool left_to_right, const Paper& paper) {
+  const Mark* first =
+      left_to_right ? &row.front()
+                    : &*std::min_element(row.begin(), row.end(),
                                          [](const Mark& a, const Mark& b) { return a.x < b.x; });
   RowGeometry g{first->x, first->advance};
   if (g.pitch <= 0) return g;
@@ -78,7 +80,7 @@ long cell_of(const Mark& mark, const RowGeometry& g) {
 // margin leaves. The blank cell between the columns carries no ink on any
 // row, and a right column's line ends within 2W cells of the margin; the
 // widest W that allows both splits the rows where the printer's did.
-long column_width(const std::vector<Row>& rows, const RowGeometry& g) {
+long column_width(const std::vector<std::pair<Row, bool>>& rows, const RowGeometry& g) {
   const long widest = (g.cells - g.margin - 1) / 2;
   if (widest < 1) return 0;
   // A mark's cell grows with its x, so a row drawn left to right is
@@ -90,9 +92,8 @@ long column_width(const std::vector<Row>& rows, const RowGeometry& g) {
   std::vector<Row> in_order;
   long last = 0;
   const auto has_ink = [](const Mark& mark) { return mark.glyph->has_ink; };
-  for (const Row& row : rows) {
-    if (std::is_sorted(row.begin(), row.end(),
-                       [](const Mark& a, const Mark& b) { return a.x < b.x; })) {
+  for (const auto& [row, left_to_right] : rows) {
+    if (left_to_right) {
       in_order.push_back(row);
       const auto ink = std::find_if(row.rbegin(), row.rend(), has_ink);
       if (ink != row.rend()) last = std::max(last, cell_of(*ink, g));
@@ -135,6 +136,7 @@ struct Rows {
   std::vector<Mark> sorted;          // the marks by baseline, when they came out of order
   std::span<const Mark> marks;       // by baseline, top down
   std::vector<std::size_t> starts;   // where each row begins in marks
+  std::vector<char> left_to_right;   // by row: whether its marks came left to right
   std::size_t size() const { return starts.size(); }
   Row row(std::size_t i) const {
     const std::size_t end = i + 1 < starts.size() ? starts[i + 1] : marks.size();
@@ -143,15 +145,19 @@ struct Rows {
   int y(std::size_t i) const { return marks[starts[i]].y; }
 };
 
-// Where each row begins among marks: the marks that share a baseline.
-// Returns false when a baseline comes above the one before.
-bool find_rows(std::span<const Mark> marks, std::vector<std::size_t>& starts) {
+// Where each row begins among marks: the marks that share a baseline, and
+// whether they came left to right. Returns false when a baseline comes
+// above the one before.
+bool find_rows(std::span<const Mark> marks, Rows& rows) {
   bool sorted = true;
   for (std::size_t i = 0; i < marks.size();) {
     const int y = marks[i].y;
     sorted = sorted && (i == 0 || y > marks[i - 1].y);
-    starts.push_back(i);
-    while (i < marks.size() && marks[i].y == y) ++i;
+    rows.starts.push_back(i);
+    bool left_to_right = true;
+    for (++i; i < marks.size() && marks[i].y == y; ++i)
+      left_to_right &= marks[i].x >= marks[i - 1].x;
+    rows.left_to_right.push_back(left_to_right);
   }
   return sorted;
 }
@@ -161,13 +167,14 @@ bool find_rows(std::span<const Mark> marks, std::vector<std::size_t>& starts) {
 Rows rows_of(const Page& page) {
   Rows rows;
   rows.marks = page.marks;
-  if (find_rows(rows.marks, rows.starts)) return rows;
+  if (find_rows(rows.marks, rows)) return rows;
   rows.sorted = page.marks;
   std::stable_sort(rows.sorted.begin(), rows.sorted.end(),
                    [](const Mark& a, const Mark& b) { return a.y < b.y; });
   rows.marks = rows.sorted;
   rows.starts.clear();
-  find_rows(rows.marks, rows.starts);
+  rows.left_to_right.clear();
+  find_rows(rows.marks, rows);
   return rows;
 }
 
@@ -190,8 +197,8 @@ int blanks_left_of(const Mark& mark, int split) {
 // the other, each in the order they came; a run of blanks across the split
 // goes in two pieces, kept in `pieces`. A row drawn left to right parts in
 // one place, and goes over in two runs.
-void split_row(Row row, int split, std::vector<const Mark*>& left, std::vector<const Mark*>& right,
-               std::deque<Mark>& pieces) {
+void split_row(Row row, bool left_to_right, int split, std::vector<const Mark*>& left,
+               std::vector<const Mark*>& right, std::deque<Mark>& pieces) {
   auto in_left = [split](const Mark& mark) { return mark.x < split; };
   auto add = [&](const Mark& mark) {
     if (!in_left(mark)) {
@@ -208,7 +215,7 @@ void split_row(Row row, int split, std::vector<const Mark*>& left, std::vector<c
       right.push_back(&after);
     }
   };
-  if (std::is_partitioned(row.begin(), row.end(), in_left)) {
+  if (left_to_right || std::is_partitioned(row.begin(), row.end(), in_left)) {
     auto part = std::partition_point(row.begin(), row.end(), in_left);
     if (part != row.begin() && blanks_left_of(part[-1], split) > 0) --part;
     append(left, {row.begin(), part});
@@ -239,15 +246,16 @@ ReadingOrder reading_order(const Page& page, const Paper& paper) {
   std::vector<const Mark*> right;
   right.reserve(page.marks.size());
   std::vector<RowGeometry> geometry(body);
-  for (std::size_t i = 0; i < body; ++i) geometry[i] = geometry_of(rows.row(i), paper);
+  for (std::size_t i = 0; i < body; ++i)
+    geometry[i] = geometry_of(rows.row(i), rows.left_to_right[i], paper);
   std::vector<std::pair<RowGeometry, int>> splits;  // one for each geometry on the page
   for (std::size_t i = 0; i < body; ++i) {
     if (std::any_of(splits.begin(), splits.end(),
                     [&](const auto& s) { return s.first == geometry[i]; }))
       continue;
-    std::vector<Row> alike;
+    std::vector<std::pair<Row, bool>> alike;
     for (std::size_t j = i; j < body; ++j)
-      if (geometry[j] == geometry[i]) alike.push_back(rows.row(j));
+      if (geometry[j] == geometry[i]) alike.emplace_back(rows.row(j), rows.left_to_right[j]);
     splits.emplace_back(geometry[i],
                         right_column_start(geometry[i], column_width(alike, geometry[i])));
   }
@@ -270,7 +278,7 @@ ReadingOrder reading_order(const Page& page, const Paper& paper) {
                         return s.first == geometry[i];
                       })->second;
     const std::size_t left_begin = order.marks.size(), right_begin = right.size();
-    split_row(row, split, order.marks, right, order.pieces);
+    split_row(row, rows.left_to_right[i], split, order.marks, right, order.pieces);
     add_line(left_begin, order.marks.size(), rows.y(i));
     right_lines.push_back({right_begin, right.size(), rows.y(i)});
     if (i == 0) continue;
