@@ -26,7 +26,8 @@ void TextBuilder::write(std::string& out, std::set<int>& fonts_used) {
       font = run.font;
       fonts_used.insert(font);
     }
-    const std::string_view codes(text_.data() + run.begin, run.end - run.begin);
+    const std::string_view codes(reinterpret_cast<const char*>(text_.data()) + run.begin,
+                                 run.end - run.begin);
     if (run.x == line_x && line_y - run.y == leading) {
       out += '(';
       out += codes;

@@ -45,11 +45,11 @@ class TextBuilder {
 
   void put(int code) {
     if (kEscaped[static_cast<std::size_t>(code)]) {
-      text_.push_back('\\');
+      text_.push_back(u8'\\');
       if (code == '\r') code = 'r';
       if (code == '\n') code = 'n';
     }
-    text_.push_back(static_cast<char>(code));
+    text_.push_back(static_cast<char8_t>(code));
   }
 
   int most_common_line_pitch() const;
@@ -63,7 +63,9 @@ class TextBuilder {
   }();
 
   std::vector<Run> runs_;
-  std::vector<char> text_;
+  // char8_t rather than char: a store through a char may alias anything,
+  // so each code added would make the caller's loop reload all it holds.
+  std::vector<char8_t> text_;
   int font_ = -1;  // the run being added to's font and baseline
   int y_ = 0;
   int pen_ = 0;
