@@ -57,17 +57,38 @@ class PdfFonts {
   // units. Asked for every character, so the answer for the soft font asked
   // for last is found first.
   PdfGlyph glyph(const SoftFont& font, const Glyph& glyph, int width, int pitch) {
-    if (last_slot_ >= 0 && font.serial == last_soft_font_) {
-      const OpenFont& open = open_[static_cast<std::size_t>(last_slot_)];
-      const Recent& recent = open.recent[static_cast<std::size_t>(glyph.code)];
-      if (recent.serial == glyph.serial) {
-        const int code = width == recent.width[0] ? recent.code[0]
-                         : width == recent.width[1] ? recent.code[1]
-                                                    : -1;
-        if (code >= 0) return {open.index, code};
-      }
-    }
+    if (const Recents found = recents(font); found)
+      if (const int code = found.code(glyph, width); code >= 0) return {found.font, code};
     return find_glyph(font, glyph, width, pitch, Reads{});
+  }
+  // The first two advances found for a character's glyph, and their codes,
+  // to be found again without a search: most text gives a glyph no more.
+  struct Recent {
+    std::uint64_t serial = 0;
+    std::array<int, 2> width{-1, -1};
+    std::array<int, 2> code{-1, -1};
+  };
+  // Those of the PDF font open now for the soft font asked for last: what
+  // glyph() looks up before it searches. A loop may keep them and look
+  // glyphs up itself, until it next asks PdfFonts for a code; the answer
+  // may then come from a search, which can change them.
+  struct Recents {
+    const std::array<Recent, 256>* by_character = nullptr;  // none: another soft font
+    int font = -1;
+    explicit operator bool() const { return by_character != nullptr; }
+    // The glyph's code at an advance of `width` units; -1 when not here.
+    int code(const Glyph& glyph, int width) const {
+      const Recent& recent = (*by_character)[static_cast<std::size_t>(glyph.code)];
+      if (recent.serial != glyph.serial) return -1;
+      return width == recent.width[0] ? recent.code[0]
+             : width == recent.width[1] ? recent.code[1]
+                                        : -1;
+    }
+  };
+  Recents recents(const SoftFont& font) const {
+    if (last_slot_ < 0 || font.serial != last_soft_font_) return {};
+    const OpenFont& open = open_[static_cast<std::size_t>(last_slot_)];
+    return {&open.recent, open.index};
   }
   // The font and code that stand for `count` blanks (two or more) in a
   // row, `width` units in all: one code that draws nothing and reads as
@@ -164,13 +185,6 @@ class PdfFonts {
     int width = 0;
     int character = 0;
     Reads reads;
-  };
-  // The first two advances found for a character's glyph, and their codes,
-  // to be found again without a search: most text gives a glyph no more.
-  struct Recent {
-    std::uint64_t serial = 0;
-    std::array<int, 2> width{-1, -1};
-    std::array<int, 2> code{-1, -1};
   };
   // A soft font still taking glyphs, and its PDF font taking codes.
   struct OpenFont {

@@ -163,6 +163,21 @@ std::string PdfWriter::content(const ReadingOrder& reading) {
   const int right_column_x =
       reading.right_x == INT_MAX ? INT_MAX : to_dot(reading.right_x) * kUnitsPerDot;
   const bool footer_may_reach = footer_reaches(reading);
+  // The codes found last for the soft font asked for last, looked up here
+  // without a call; asked for again after each call, which may search.
+  const SoftFont* recents_for = nullptr;
+  PdfFonts::Recents recents;
+  const auto asked = [&](const Mark& mark, PdfGlyph glyph) {
+    recents = fonts_.recents(*mark.font);
+    recents_for = mark.font;
+    return glyph;
+  };
+  const auto code_for = [&](const Mark& mark, int width) {
+    if (mark.font == recents_for)
+      if (const int code = recents.code(*mark.glyph, width); code >= 0)
+        return PdfGlyph{recents.font, code};
+    return asked(mark, fonts_.glyph(*mark.font, *mark.glyph, width, mark.advance));
+  };
   for (std::size_t line = 0; line < reading.lines.size(); ++line) {
     const std::size_t row = reading.lines[line];
     const std::size_t drawn = reading.drawn[line];
@@ -209,7 +224,7 @@ std::string PdfWriter::content(const ReadingOrder& reading) {
                            : run.followed        ? dot_x(*order[run.end])
                                                  : last_dot_x(*order[run.end - 1]) + pitch;
             const PdfGlyph glyph =
-                fonts_.blanks(*mark.font, *mark.glyph, count, to - x, mark.advance);
+                asked(mark, fonts_.blanks(*mark.font, *mark.glyph, count, to - x, mark.advance));
             use_font(glyph);
             text.add({face, glyph.code}, size, x, y, to - x);
             pen = x = to;
@@ -229,8 +244,8 @@ std::string PdfWriter::content(const ReadingOrder& reading) {
                               footer_may_reach);
       const PdfGlyph glyph =
           last && mark.glyph->code == '-'
-              ? fonts_.row_end_hyphen(*mark.font, *mark.glyph, width, mark.advance)
-              : fonts_.glyph(*mark.font, *mark.glyph, width, mark.advance);
+              ? asked(mark, fonts_.row_end_hyphen(*mark.font, *mark.glyph, width, mark.advance))
+              : code_for(mark, width);
       use_font(glyph);
       text.add({face, glyph.code}, size, x, y, width);
       pen = x + width;
