@@ -47,9 +47,18 @@ std::string deflate(libdeflate_compressor* compressor, std::string_view data) {
   return compressed;
 }
 
-// Compresses the job's data if it asks for that; it is then ready.
-void prepare(std::string& body, bool compress, libdeflate_compressor* compressor) {
-  if (compress) body = deflate(compressor, body);
+constexpr std::string_view kFilter = " /Filter /FlateDecode";
+
+// Compresses the job's data if it asks for that and it comes out smaller,
+// filter entry included (a glyph that draws nothing would not); it is
+// then ready.
+void prepare(std::string& body, bool& compress, libdeflate_compressor* compressor) {
+  if (!compress) return;
+  std::string packed = deflate(compressor, body);
+  if (packed.size() + kFilter.size() < body.size())
+    body = std::move(packed);
+  else
+    compress = false;
 }
 
 }  // namespace
@@ -157,7 +166,7 @@ bool PdfDocument::take_work(std::unique_lock<std::mutex>& lock,
   if (job == queue_.end()) return false;
   job->taken = true;
   lock.unlock();
-  prepare(job->body, true, compressor);
+  prepare(job->body, job->compress, compressor);
   lock.lock();
   job->ready = true;
   return true;
@@ -238,7 +247,7 @@ void PdfDocument::write_job(const Job& job) {
   begin(job.number);
   std::string head = "<<";
   head += job.entries;
-  if (job.compress) head += " /Filter /FlateDecode";
+  if (job.compress) head += kFilter;
   head += " /Length ";
   append_integer(head, static_cast<std::int64_t>(body.size()));
   head += " >>\nstream\n";
@@ -282,7 +291,7 @@ void PdfDocument::finish(int info) {
   append_integer(dictionary, info);
   dictionary += " 0 R";
   Job cross_reference{xref_number, true, true, dictionary, entries};
-  prepare(cross_reference.body, true, compressor_);
+  prepare(cross_reference.body, cross_reference.compress, compressor_);
   write_job(cross_reference);
   std::string tail = "startxref\n";
   append_integer(tail, static_cast<std::int64_t>(xref));

@@ -330,7 +330,7 @@ int PdfFonts::procedure_for(OpenFont& open, const Glyph& glyph) {
   procedure.name = name;
   procedure.object = document_.reserve();
   procedure.next = open.first_procedure[character];
-  document_.stream(procedure.object, "", glyph_procedure(glyph, open.nominal), false);
+  document_.stream(procedure.object, "", glyph_procedure(glyph, open.nominal), true);
   open.procedures.push_back(std::move(procedure));
   open.first_procedure[character] = static_cast<int>(open.procedures.size() - 1);
   return open.first_procedure[character];
@@ -390,7 +390,7 @@ void PdfFonts::write_pdf_font(const OpenFont& open) {
     widths += ' ';
   }
   int to_unicode = document_.reserve();
-  document_.stream(to_unicode, "", to_unicode_map(readings), false);
+  document_.stream(to_unicode, "", to_unicode_map(readings), true);
 
   std::string head = "<< /Type /Font /Subtype /Type3 /FontBBox [";
   for (int value : {left, bottom, right, top}) head += std::to_string(value) + ' ';

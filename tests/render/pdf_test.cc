@@ -70,8 +70,9 @@ int number_after(const std::string& text, const std::string& key) {
 }
 
 // Every object the cross-reference stream lists, by number, as a reader
-// finds it: one written whole at its offset ("n 0 obj"), one packed into
-// an object stream at its index there.
+// finds it: one written whole at its offset ("n 0 obj"), a stream's data
+// inflated (but for object streams, whose objects are listed apart), or
+// one packed into an object stream at its index there.
 std::map<int, std::string> objects_of(const std::string& pdf) {
   std::map<int, std::string> objects;
   const std::size_t xref = std::stoul(pdf.substr(pdf.rfind("startxref\n") + 10));
@@ -93,6 +94,12 @@ std::map<int, std::string> objects_of(const std::string& pdf) {
     if (type == 1) {
       EXPECT_EQ(pdf.compare(where, head.size(), head), 0) << "object " << n;
       objects[n] = pdf.substr(where + head.size(), pdf.find("endobj", where) - where - head.size());
+      if (objects[n].find(">>\nstream\n") != std::string::npos &&
+          objects[n].find("/Type /ObjStm") == std::string::npos) {
+        std::string stream_dictionary;
+        const std::string data = stream_at(pdf, where + head.size(), &stream_dictionary);
+        objects[n] = stream_dictionary + data;
+      }
       continue;
     }
     EXPECT_EQ(type, 2u) << "object " << n;
@@ -165,11 +172,10 @@ TEST(PdfTest, OneType3FontWithAGlyphProcedurePerCharacterUsed) {
 
 // The first page's content stream.
 std::string first_content(const std::string& pdf) {
-  std::size_t stream = pdf.find("/FlateDecode /Length ");
-  if (stream == std::string::npos) return "";
-  std::size_t length = std::stoul(pdf.substr(stream + 21));
-  std::size_t data = pdf.find("stream\n", stream) + 7;
-  return inflate(pdf.substr(data, length));
+  for (const auto& [number, body] : objects_of(pdf))
+    if (const std::size_t text = body.find("stream\n0.01 0 0 0.01 "); text != std::string::npos)
+      return body.substr(text + 7);
+  return "";
 }
 
 TEST(PdfTest, TextIsPlacedInPrinterUnits) {
