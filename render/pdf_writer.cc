@@ -158,6 +158,7 @@ std::string PdfWriter::content(const ReadingOrder& reading) {
   // for the text to stay one run: a dot of rounding on either side.
   constexpr int kSlack = 2 * kUnitsPerDot;
   TextBuilder text;
+  text.reserve(reading.marks.size());
   const std::vector<const Mark*>& order = reading.marks;
   // The right column's leftmost dot: that of its leftmost mark.
   const int right_column_x =
@@ -202,6 +203,21 @@ std::string PdfWriter::content(const ReadingOrder& reading) {
     int next_x = drawn > row ? dot_x(*order[row]) : 0;
     for (std::size_t i = row; i < drawn; ++i) {
       const Mark& mark = *order[i];
+      // Most marks are letters followed by letters, which take the code
+      // that reaches the next one's dot, or the pitch where that stands
+      // apart: found here without the cases below, where it is at hand.
+      if (i + 1 < drawn && mark.glyph->has_ink && order[i + 1]->glyph->has_ink &&
+          mark.advance == advance && mark.font == recents_for) {
+        const int x = next_x;
+        const int to_next = dot_x(*order[i + 1]) - x;
+        const int width = std::abs(to_next - pitch) <= kSlack ? to_next : pitch;
+        if (const int code = recents.code(*mark.glyph, width); code >= 0 && recents.font == font) {
+          text.add({face, code}, size, x, y, width);
+          pen = x + width;
+          next_x = x + to_next;
+          continue;
+        }
+      }
       const bool ink = mark.glyph->has_ink;
       int x = next_x;
       const bool last = i + 1 == drawn;

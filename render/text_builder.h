@@ -21,8 +21,11 @@ namespace tessel::render {
 // before, at the page's most common line pitch, is shown with ' (next line).
 class TextBuilder {
  public:
+  // Room for about this many codes, so that adding them seldom moves them.
+  void reserve(std::size_t codes) { text_.reserve(codes + codes / 16); }
+
   // A glyph of a font of this size at (x, y) units, `width` units wide.
-  void add(PdfGlyph glyph, int size, int x, int y, int width) {
+  [[gnu::always_inline]] void add(PdfGlyph glyph, int size, int x, int y, int width) {
     if (glyph.font != font_ || y != y_ || x != pen_) start_run(glyph.font, size, x, y);
     put(glyph.code);
     pen_ = x + width;
@@ -43,7 +46,7 @@ class TextBuilder {
 
   void start_run(int font, int size, int x, int y);
 
-  void put(int code) {
+  [[gnu::always_inline]] void put(int code) {
     if (kEscaped[static_cast<std::size_t>(code)]) {
       text_.push_back(u8'\\');
       if (code == '\r') code = 'r';
