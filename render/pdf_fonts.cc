@@ -175,6 +175,21 @@ std::array<double, 3> face_sizes(double cell, const Font& font) {
   return {left, right, footer > right * 1.06 ? footer : right / 1.06};
 }
 
+// How far below the baseline text extraction is to take a face's glyphs
+// to reach, in sizes, for glyphs that reach `bottom` units below it on
+// rows `least_pitch` units apart. poppler (22.12) widens a block that has
+// nothing beside it to the width of any block below it, and then reads it
+// after the other column's blocks above it: a left column's line with the
+// right column's line beside it left empty (or the other way round) would
+// come out among the other column's lines. So the columns' faces reach two
+// rows down, and a block has the other column's beside it across an empty
+// row or two (more still part them). poppler takes a descent of three
+// sizes or more for a broken one. -layout sets the page out as before.
+double descent(int bottom, int least_pitch, PdfFonts::Face face, double size) {
+  if (face == PdfFonts::Face::footer) return bottom / size;
+  return std::max(-2.99, std::min(bottom, -2 * least_pitch) / size);
+}
+
 // Codes for a character's other advances, best first: those least likely
 // to be wanted for a character of their own, then the line ends, which a
 // string must escape, and printable ASCII last, so that the content keeps
@@ -422,7 +437,7 @@ void PdfFonts::write_pdf_font(const OpenFont& open) {
       append_integer(body, static_cast<std::int64_t>(sizes[face] / 2));
       char reach[64];
       std::snprintf(reach, sizeof reach, "/Ascent %.0f /Descent %.0f", 1000.0 * top / sizes[face],
-                    1000.0 * bottom / sizes[face]);
+                    1000.0 * descent(bottom, font.least_pitch, static_cast<Face>(face), sizes[face]));
       body += ' ' + tail + "\n/FontDescriptor << /Type /FontDescriptor /FontName /TESSEL /Flags 4 " +
               "/FontBBox [" + std::to_string(left) + ' ' + std::to_string(bottom) + ' ' +
               std::to_string(right) + ' ' + std::to_string(top) + "] /ItalicAngle 0 " + reach +

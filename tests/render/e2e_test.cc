@@ -570,6 +570,35 @@ TEST_F(RenderE2eTest, PdfReadsALastPageWithAShortRightColumnInOrder) {
   }
 }
 
+// Paragraphs of one to nine lines, one or two lines left empty between
+// them: a column's line beside an empty row of the other column has no
+// text of that column beside it, and poppler's own layout widened its
+// block to the width of the blocks below it and read it after the other
+// column's lines above it, until the columns' glyphs reached two rows down
+// for it.
+TEST_F(RenderE2eTest, PdfReadsParagraphsInOrder) {
+  static const int kSizes[] = {3, 1, 5, 2, 7, 4, 9, 6, 8}, kGaps[] = {1, 1, 2};
+  std::string input;
+  std::vector<int> expected;
+  for (int paragraph = 0; expected.size() < 300; ++paragraph) {
+    for (int i = 0; i < kSizes[paragraph % 9]; ++i) {
+      const int n = static_cast<int>(expected.size());
+      char number[8];
+      std::snprintf(number, sizeof number, "L%04d", n);
+      input.append(number).append(" wraps ").append(static_cast<std::size_t>(n % 7) * 9, 'x') += '\n';
+      expected.push_back(n);
+    }
+    input.append(static_cast<std::size_t>(kGaps[paragraph % 3]), '\n');
+  }
+  write_file(path("job.txt"), input);
+  for (const std::string paper : {"letter", "a4"})
+    for (const std::string options : {"-L55 -W90", "-L60 -W80"}) {
+      SCOPED_TRACE(paper + " " + options);
+      for (const auto& [extract, text] : pdf_text(tessel(options, "job.txt", paper), paper))
+        EXPECT_EQ(line_numbers(text), expected) << extract;
+    }
+}
+
 // A table whose second column stands a tab away, rules of hyphens, and
 // lines a tab in, in turn: text extraction keeps each row whole and as it
 // was, rather than reading the tab's gap as the edge of a column and the
