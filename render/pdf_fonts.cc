@@ -37,12 +37,10 @@ int size_for(const SoftFont& font) {
   });
 }
 
-// A code's Unicode: its code page 437 character `count` times, then a
-// space if `space_after`.
+// A code's Unicode: its code page 437 character as the code reads.
 struct Reading {
   int character = -1;  // -1: a code not used
-  int count = 1;
-  bool space_after = false;
+  PdfFonts::Reads reads;
 };
 
 // The ToUnicode map of a font whose codes read as these.
@@ -66,8 +64,8 @@ std::string to_unicode_map(const std::array<Reading, 256>& readings) {
       map += hex;
       std::snprintf(hex, sizeof hex, "%04X",
                     static_cast<unsigned>(pcl::cp437_to_unicode(reading.character)));
-      for (int n = 0; n < reading.count; ++n) map += hex;
-      if (reading.space_after) map += "0020";
+      for (int n = 0; n < reading.reads.count; ++n) map += hex;
+      if (reading.reads.space_after) map += "0020";
       map += ">\n";
     }
     map += "endbfchar\n";
@@ -382,7 +380,7 @@ void PdfFonts::write_pdf_font(const OpenFont& open) {
     if (entry.procedure < 0) continue;
     const auto p = static_cast<std::size_t>(entry.procedure);
     const Procedure& procedure = open.procedures[p];
-    readings[static_cast<std::size_t>(code)] = Reading{entry.character, entry.reads.count, entry.reads.space_after};
+    readings[static_cast<std::size_t>(code)] = Reading{entry.character, entry.reads};
     if (differences.empty()) {
       differences = std::to_string(kSizingCode) + ' ' + procedure.name + ' ';
       next_code = kSizingCode + 1;

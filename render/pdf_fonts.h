@@ -149,6 +149,14 @@ class PdfFonts {
   // Writes the font dictionaries and their ToUnicode maps.
   void finish();
 
+  // What a code reads as: its character `count` times, then a space if
+  // `space_after`.
+  struct Reads {
+    int count = 1;
+    bool space_after = false;
+    bool operator==(const Reads&) const = default;
+  };
+
  private:
   struct Font {
     std::array<int, 3> objects{};  // by Face; 0 until a face is used
@@ -163,13 +171,6 @@ class PdfFonts {
     int left = 0, bottom = 0, right = 0, top = 0;
     std::string name;
     int next = -1;  // the next procedure for the same character code
-  };
-  // What a code reads as: its character `count` times, then a space if
-  // `space_after`.
-  struct Reads {
-    int count = 1;
-    bool space_after = false;
-    bool operator==(const Reads&) const = default;
   };
   // A glyph at one advance, and its code in the PDF font open now.
   struct Variant {
