@@ -173,19 +173,44 @@ std::array<double, 3> face_sizes(double cell, const Font& font) {
   return {left, right, footer > right * 1.06 ? footer : right / 1.06};
 }
 
-// How far below the baseline text extraction is to take a face's glyphs
-// to reach, in sizes, for glyphs that reach `bottom` units below it on
-// rows `least_pitch` units apart. poppler (22.12) widens a block that has
-// nothing beside it to the width of any block below it, and then reads it
-// after the other column's blocks above it: a left column's line with the
-// right column's line beside it left empty (or the other way round) would
-// come out among the other column's lines. So the columns' faces reach two
-// rows down, and a block has the other column's beside it across an empty
-// row or two (more still part them). poppler takes a descent of three
-// sizes or more for a broken one. -layout sets the page out as before.
-double descent(int bottom, int least_pitch, PdfFonts::Face face, double size) {
-  if (face == PdfFonts::Face::footer) return bottom / size;
-  return std::max(-2.99, std::min(bottom, -2 * least_pitch) / size);
+// How far above and below the baseline text extraction is to take a
+// face's glyphs to reach, in sizes, for glyphs that reach from `bottom` to
+// `top` units about it on rows `least_pitch` units apart. poppler (22.12)
+// reads blocks in an order of its own, and two rules of it would read a
+// page's columns interleaved:
+// - It widens a block that has nothing beside it to the width of any block
+//   below it, and then reads it after the other column's blocks above it:
+//   a left column's line with the right column's line beside it left
+//   empty (or the other way round) would come out among the other
+//   column's lines. So the columns' faces reach two rows down or more, and
+//   a block has the other column's beside it across an empty row or two
+//   (more still part them).
+// - It takes two blocks side by side above two more side by side for a
+//   table where their tops, bottoms or middles line up (within half the
+//   least size), and reads a table row by row: paragraphs that end on the
+//   same rows in both columns twice running, or the source pages of -X,
+//   which begin on the same rows. So the left face reaches four fifths of
+//   a row higher and a row lower than the right: blocks on the same rows
+//   line up less often, and more often the block beside one reaches into
+//   the block below it, which poppler does not take for a table. No reach
+//   within its bounds rules tables out: where the least size is near a
+//   row, blocks that begin a row apart line up instead, which is rarer
+//   (docs/HACKING.md has the figures).
+// -layout sorts lines by their tops: each row's left part stays first,
+// and no row's comes before the row above, as the left face stands less
+// than a row higher. poppler takes a reach of three sizes or more for a
+// broken one.
+struct Reach {
+  double ascent, descent;
+};
+
+Reach reach(int top, int bottom, int least_pitch, PdfFonts::Face face, double size) {
+  constexpr double kMost = 2.99;
+  if (face == PdfFonts::Face::footer) return {top / size, bottom / size};
+  const bool left = face == PdfFonts::Face::left;
+  const double rise = left ? std::min(top + 0.8 * least_pitch, kMost * size) : top;
+  const int rows_down = left ? 3 : 2;
+  return {rise / size, std::max(-kMost, std::min(bottom, -rows_down * least_pitch) / size)};
 }
 
 // Codes for a character's other advances, best first: those least likely
@@ -433,12 +458,13 @@ void PdfFonts::write_pdf_font(const OpenFont& open) {
       // Text extraction takes code 0's width as half the size, and the
       // descriptor's ascent and descent as shares of it.
       append_integer(body, static_cast<std::int64_t>(sizes[face] / 2));
-      char reach[64];
-      std::snprintf(reach, sizeof reach, "/Ascent %.0f /Descent %.0f", 1000.0 * top / sizes[face],
-                    1000.0 * descent(bottom, font.least_pitch, static_cast<Face>(face), sizes[face]));
+      char reach_entries[64];
+      const Reach box = reach(top, bottom, font.least_pitch, static_cast<Face>(face), sizes[face]);
+      std::snprintf(reach_entries, sizeof reach_entries, "/Ascent %.0f /Descent %.0f", 1000.0 * box.ascent,
+                    1000.0 * box.descent);
       body += ' ' + tail + "\n/FontDescriptor << /Type /FontDescriptor /FontName /TESSEL /Flags 4 " +
               "/FontBBox [" + std::to_string(left) + ' ' + std::to_string(bottom) + ' ' +
-              std::to_string(right) + ' ' + std::to_string(top) + "] /ItalicAngle 0 " + reach +
+              std::to_string(right) + ' ' + std::to_string(top) + "] /ItalicAngle 0 " + reach_entries +
               " /CapHeight 0 /StemV 0 >> >>";
     }
     document_.object(font.objects[face], body);

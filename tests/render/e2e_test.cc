@@ -599,6 +599,24 @@ TEST_F(RenderE2eTest, PdfReadsParagraphsInOrder) {
     }
 }
 
+// Fixpage: source pages of 66 lines in blocks of 68 rows, three to a
+// column, so that both columns' blocks begin on the same rows, two empty
+// rows below the blocks above them. poppler's own layout took each pair
+// of blocks side by side above the next pair for a table and read it row
+// by row, the left column's block, then the right's beside it, until the
+// left column's glyphs reached higher and lower than the right's.
+TEST_F(RenderE2eTest, PdfReadsFixpageBlocksColumnByColumn) {
+  write_file(path("job.txt"), numbered_lines(500));
+  std::vector<int> expected(500);
+  for (int i = 0; i < 500; ++i) expected[static_cast<std::size_t>(i)] = i;
+  for (const std::string paper : {"letter", "a4"})
+    for (const std::string options : {"-X3", "-X3 -W90"}) {
+      SCOPED_TRACE(paper + " " + options);
+      for (const auto& [extract, text] : pdf_text(tessel(options, "job.txt", paper), paper))
+        EXPECT_EQ(line_numbers(text), expected) << extract;
+    }
+}
+
 // A table whose second column stands a tab away, rules of hyphens, and
 // lines a tab in, in turn: text extraction keeps each row whole and as it
 // was, rather than reading the tab's gap as the edge of a column and the
