@@ -173,7 +173,7 @@ std::array<double, 3> face_sizes(double cell, const Font& font) {
   return {left, right, footer > right * 1.06 ? footer : right / 1.06};
 }
 
-// How far above and below the baseline text extraction is to take a
+// How far above and below the baseline text extraction is to take each
 // face's glyphs to reach, in sizes, for glyphs that reach from `bottom` to
 // `top` units about it on rows `least_pitch` units apart. poppler (22.12)
 // reads blocks in an order of its own, and two rules of it would read a
@@ -190,9 +190,10 @@ std::array<double, 3> face_sizes(double cell, const Font& font) {
 //   least size), and reads a table row by row: paragraphs that end on the
 //   same rows in both columns twice running, or the source pages of -X,
 //   which begin on the same rows. So the left face reaches four fifths of
-//   a row higher and a row lower than the right: blocks on the same rows
-//   line up less often, and more often the block beside one reaches into
-//   the block below it, which poppler does not take for a table. No reach
+//   a row higher and a row lower than the right (or, where it may not
+//   reach that low, the right reaches lower): blocks on the same rows line
+//   up less often, and more often the block beside one reaches into the
+//   block below it, which poppler does not take for a table. No reach
 //   within its bounds rules tables out: where the least size is near a
 //   row, blocks that begin a row apart line up instead, which is rarer
 //   (docs/HACKING.md has the figures).
@@ -204,13 +205,15 @@ struct Reach {
   double ascent, descent;
 };
 
-Reach reach(int top, int bottom, int least_pitch, PdfFonts::Face face, double size) {
+std::array<Reach, 3> reaches(int top, int bottom, int least_pitch, const std::array<double, 3>& sizes) {
   constexpr double kMost = 2.99;
-  if (face == PdfFonts::Face::footer) return {top / size, bottom / size};
-  const bool left = face == PdfFonts::Face::left;
-  const double rise = left ? std::min(top + 0.8 * least_pitch, kMost * size) : top;
-  const int rows_down = left ? 3 : 2;
-  return {rise / size, std::max(-kMost, std::min(bottom, -rows_down * least_pitch) / size)};
+  const double row = least_pitch, lowest = -bottom;
+  const double left = sizes[0], right = sizes[1], footer = sizes[2];
+  const double left_down = std::min(std::max(lowest, 3 * row), kMost * left);
+  double right_down = std::min(std::max(lowest, 2 * row), kMost * right);
+  if (left_down - right_down < 0.75 * row) right_down = std::min(left_down + 0.75 * row, kMost * right);
+  return {Reach{std::min(top + 0.8 * row, kMost * left) / left, -left_down / left},
+          Reach{top / right, -right_down / right}, Reach{top / footer, bottom / footer}};
 }
 
 // Codes for a character's other advances, best first: those least likely
@@ -458,13 +461,12 @@ void PdfFonts::write_pdf_font(const OpenFont& open) {
       // Text extraction takes code 0's width as half the size, and the
       // descriptor's ascent and descent as shares of it.
       append_integer(body, static_cast<std::int64_t>(sizes[face] / 2));
-      char reach_entries[64];
-      const Reach box = reach(top, bottom, font.least_pitch, static_cast<Face>(face), sizes[face]);
-      std::snprintf(reach_entries, sizeof reach_entries, "/Ascent %.0f /Descent %.0f", 1000.0 * box.ascent,
-                    1000.0 * box.descent);
+      const Reach box = reaches(top, bottom, font.least_pitch, sizes)[face];
+      char reach[64];
+      std::snprintf(reach, sizeof reach, "/Ascent %.0f /Descent %.0f", 1000.0 * box.ascent, 1000.0 * box.descent);
       body += ' ' + tail + "\n/FontDescriptor << /Type /FontDescriptor /FontName /TESSEL /Flags 4 " +
               "/FontBBox [" + std::to_string(left) + ' ' + std::to_string(bottom) + ' ' +
-              std::to_string(right) + ' ' + std::to_string(top) + "] /ItalicAngle 0 " + reach_entries +
+              std::to_string(right) + ' ' + std::to_string(top) + "] /ItalicAngle 0 " + reach +
               " /CapHeight 0 /StemV 0 >> >>";
     }
     document_.object(font.objects[face], body);
