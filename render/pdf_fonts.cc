@@ -189,14 +189,16 @@ std::array<double, 3> face_sizes(double cell, const Font& font) {
 //   table where their tops, bottoms or middles line up (within half the
 //   least size), and reads a table row by row: paragraphs that end on the
 //   same rows in both columns twice running, or the source pages of -X,
-//   which begin on the same rows. So the left face reaches four fifths of
-//   a row higher and a row lower than the right (or, where it may not
-//   reach that low, the right reaches lower): blocks on the same rows line
-//   up less often, and more often the block beside one reaches into the
-//   block below it, which poppler does not take for a table. No reach
-//   within its bounds rules tables out: where the least size is near a
-//   row, blocks that begin a row apart line up instead, which is rarer
-//   (docs/HACKING.md has the figures).
+//   which begin on the same rows. So the left face reaches higher than the
+//   right, and a row lower (or, where it may not reach that low, the right
+//   reaches lower): blocks on the same rows line up less often, and more
+//   often the block beside one reaches into the block below it, which
+//   poppler does not take for a table. Where a row is taller than the
+//   left face's size, half a row higher puts the two columns' tops half a
+//   row apart, or a row and a half, and so on, never within half a size.
+//   Otherwise no reach within poppler's bounds keeps all tops apart, and
+//   four fifths of a row does best: blocks that begin a row apart line up
+//   instead, which is rarer (docs/HACKING.md has the figures).
 // -layout sorts lines by their tops: each row's left part stays first,
 // and no row's comes before the row above, as the left face stands less
 // than a row higher. poppler takes a reach of three sizes or more for a
@@ -212,7 +214,8 @@ std::array<Reach, 3> reaches(int top, int bottom, int least_pitch, const std::ar
   const double left_down = std::min(std::max(lowest, 3 * row), kMost * left);
   double right_down = std::min(std::max(lowest, 2 * row), kMost * right);
   if (left_down - right_down < 0.75 * row) right_down = std::min(left_down + 0.75 * row, kMost * right);
-  return {Reach{std::min(top + 0.8 * row, kMost * left) / left, -left_down / left},
+  const double rise = row > left ? 0.5 * row : 0.8 * row;
+  return {Reach{std::min(top + rise, kMost * left) / left, -left_down / left},
           Reach{top / right, -right_down / right}, Reach{top / footer, bottom / footer}};
 }
 
