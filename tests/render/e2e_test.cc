@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <map>
 #include <sstream>
 #include <string>
@@ -92,6 +93,10 @@ class RenderE2eTest : public ::testing::Test {
                          shell(extract + " " + path("job.pdf") + (extract[0] == 'p' ? " -" : "")).out);
     return texts;
   }
+
+  // Every extractor reads job.txt, printed with each of `layouts` on
+  // letter and on A4, as the lines numbered `expected`, in that order.
+  void expect_read_in_order(const std::vector<int>& expected, std::initializer_list<const char*> layouts);
 
   std::string dir_;
 };
@@ -501,6 +506,13 @@ std::string numbered_lines(int count) {
   return input;
 }
 
+// Lines 0 to count - 1.
+std::vector<int> first_numbers(int count) {
+  std::vector<int> numbers(static_cast<std::size_t>(count));
+  for (int i = 0; i < count; ++i) numbers[static_cast<std::size_t>(i)] = i;
+  return numbers;
+}
+
 // Each input line's first two words, as text extraction finds them
 // again: a lost blank or a line torn apart loses some.
 int lines_intact(const std::string& text, int count) {
@@ -524,8 +536,7 @@ TEST_F(RenderE2eTest, PdfReadsColumnByColumn) {
   // Letter's 110 columns at 524 units are also a whole 107 on A4.
   const std::string kFullRow50 = "L0006 wraps " + std::string(38, 'x');
   write_file(path("job.txt"), numbered_lines(250));
-  std::vector<int> expected(250);
-  for (int i = 0; i < 250; ++i) expected[static_cast<std::size_t>(i)] = i;
+  const std::vector<int> expected = first_numbers(250);
   const struct {
     std::string paper, options, last_of_page_one;
     std::string full_row;  // a row that fills the left column, when one does
@@ -553,6 +564,16 @@ TEST_F(RenderE2eTest, PdfReadsColumnByColumn) {
   }
 }
 
+void RenderE2eTest::expect_read_in_order(const std::vector<int>& expected,
+                                         std::initializer_list<const char*> layouts) {
+  for (const std::string paper : {"letter", "a4"})
+    for (const std::string options : layouts) {
+      SCOPED_TRACE(paper + " " + options);
+      for (const auto& [extract, text] : pdf_text(tessel(options, "job.txt", paper), paper))
+        EXPECT_EQ(line_numbers(text), expected) << extract;
+    }
+}
+
 // A last page whose right column holds a few lines beside a full left
 // column: poppler's own layout takes each short left line for a block of
 // its own, and those with no right-column text beside them were read after
@@ -561,13 +582,7 @@ TEST_F(RenderE2eTest, PdfReadsColumnByColumn) {
 // pages.
 TEST_F(RenderE2eTest, PdfReadsALastPageWithAShortRightColumnInOrder) {
   write_file(path("job.txt"), numbered_lines(185));
-  std::vector<int> expected(185);
-  for (int i = 0; i < 185; ++i) expected[static_cast<std::size_t>(i)] = i;
-  for (const std::string paper : {"letter", "a4"}) {
-    SCOPED_TRACE(paper);
-    for (const auto& [extract, text] : pdf_text(tessel("-N -L60 -W80", "job.txt", paper), paper))
-      EXPECT_EQ(line_numbers(text), expected) << extract;
-  }
+  expect_read_in_order(first_numbers(185), {"-N -L60 -W80"});
 }
 
 // Paragraphs of one to nine lines, one or two lines left empty between
@@ -591,12 +606,7 @@ TEST_F(RenderE2eTest, PdfReadsParagraphsInOrder) {
     input.append(static_cast<std::size_t>(kGaps[paragraph % 3]), '\n');
   }
   write_file(path("job.txt"), input);
-  for (const std::string paper : {"letter", "a4"})
-    for (const std::string options : {"-L55 -W90", "-L60 -W80"}) {
-      SCOPED_TRACE(paper + " " + options);
-      for (const auto& [extract, text] : pdf_text(tessel(options, "job.txt", paper), paper))
-        EXPECT_EQ(line_numbers(text), expected) << extract;
-    }
+  expect_read_in_order(expected, {"-L55 -W90", "-L60 -W80"});
 }
 
 // Fixpage: source pages of 66 lines in blocks of 68 rows, three to a
@@ -607,14 +617,7 @@ TEST_F(RenderE2eTest, PdfReadsParagraphsInOrder) {
 // left column's glyphs reached higher and lower than the right's.
 TEST_F(RenderE2eTest, PdfReadsFixpageBlocksColumnByColumn) {
   write_file(path("job.txt"), numbered_lines(500));
-  std::vector<int> expected(500);
-  for (int i = 0; i < 500; ++i) expected[static_cast<std::size_t>(i)] = i;
-  for (const std::string paper : {"letter", "a4"})
-    for (const std::string options : {"-X3", "-X3 -W90"}) {
-      SCOPED_TRACE(paper + " " + options);
-      for (const auto& [extract, text] : pdf_text(tessel(options, "job.txt", paper), paper))
-        EXPECT_EQ(line_numbers(text), expected) << extract;
-    }
+  expect_read_in_order(first_numbers(500), {"-X3", "-X3 -W90"});
 }
 
 // A table whose second column stands a tab away, rules of hyphens, and
